@@ -1,12 +1,13 @@
 #include "shell/activity_log.h"
 
+#include "platform/paths.h"
+
 #include <langinfo.h>
 #include <locale.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,15 +96,7 @@ void ActivityLog::CriarPasta() const {
 }
 
 std::string PastaLogsPadrao() {
-    std::filesystem::path base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
-        base = state;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        base = "/var/lib";
-    }
-    return (base / "ServerPrintMesaflux" / "Logs").string();
+    return (std::filesystem::path(platform::PastaEstado()) / "Logs").string();
 }
 
 }  // namespace mesaflux::shell
