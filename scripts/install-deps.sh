@@ -8,7 +8,7 @@ packages=(
   libboost-dev nlohmann-json3-dev zlib1g-dev libsodium-dev libsimpleini-dev
   libstb-dev libcups2-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  cups-daemon cups-client cups-bsd
+  cups cups-daemon cups-client cups-bsd
   clang libclang-rt-14-dev wrk
 )
 
