@@ -153,8 +153,6 @@ public:
     ByteString ConverterParaPaginaCodigo(const std::string& ATexto) const;
 
 private:
-    friend class TPosPrinterTagHandlers;
-
     void EnviarStringDevice(ByteString AString);
     void AtivarPorta();
     void DesativarPorta();
@@ -197,7 +195,6 @@ private:
     bool FAtivo = false;
     bool FInicializada = false;
     bool FModoPagina = false;
-    bool FImprimindoBuffer = false;
     TPosFonte FFonteStatus{ftNormal};
     TPosTipoAlinhamento FAlinhamento = alEsquerda;
 };
