@@ -88,7 +88,14 @@ void TcpClient::Connect(const std::string& host, const std::string& port) {
 
 void TcpClient::Close() {
     if (!IsConnected()) return;
-    ::close(FChannel.Detach());
+    int fd = FChannel.Detach();
+    // End our side first and drop unread answers, so the close is an orderly one: closing
+    // with unread input would reset the connection and could cost the peer our last bytes.
+    ::shutdown(fd, SHUT_WR);
+    char buf[4096];
+    while (::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+    }
+    ::close(fd);
 }
 
 void TcpClient::Send(const ByteString& data) {
