@@ -1,0 +1,56 @@
+#include "shell/server_host.h"
+
+#include "platform/paths.h"
+#include "printservice/dm_server_events.h"
+
+#include <exception>
+
+namespace mesaflux::shell {
+
+TServerHost::TServerHost(TServerConfig config, server::TReplyEvent imprimir)
+    : FConfig(std::move(config)),
+      FLog(std::make_unique<ActivityLog>(FConfig.PastaLogsEfetiva())),
+      FImprimir(std::move(imprimir)) {}
+
+TServerHost::~TServerHost() { Parar(); }
+
+bool TServerHost::Iniciar() {
+    FUltimoErro.clear();
+    try {
+        FLog->CriarPasta();
+    } catch (const std::exception& e) {
+        // Entries will go to standard output; the server still starts.
+        FUltimoErro = e.what();
+    }
+    try {
+        if (FConfig.GarantirCredenciais()) {
+            try {
+                FConfig.Save();
+            } catch (const std::exception& e) {
+                FLog->GeraLog(std::string("Erro ao gravar configurações - ") + e.what());
+            }
+        }
+        auto& s = FServer.Settings();
+        s.ServicePort = FConfig.Porta;
+        s.RequestTimeout = FConfig.TempoLimiteRequisicao;
+        s.DefaultPage = {"Oi mundo"};
+        s.PathTraversalRaiseError = true;
+        s.CORS = false;
+        s.RootPath = FConfig.PastaWebEfetiva();
+        s.ProgramFolder = platform::PastaPrograma();
+        s.HiddenFiles = {FConfig.Arquivo()};
+        s.BodyLimit = FConfig.LimiteCorpo;
+        FServer.SetCredentials(std::make_shared<server::TBasicCredentials>(FConfig.Usuario, FConfig.SenhaHash));
+        FServer.SetServerMethodClass(printservice::ServerMethodClass(FImprimir));
+        FServer.SetActive(true);
+    } catch (const std::exception& e) {
+        FUltimoErro = e.what();
+        FLog->GeraLog(std::string("Erro no create - ") + e.what());
+    }
+    FLog->GeraLog(FServer.Active() ? "API Ativa" : "API Inativa");
+    return FServer.Active();
+}
+
+void TServerHost::Parar() { FServer.SetActive(false); }
+
+}  // namespace mesaflux::shell
