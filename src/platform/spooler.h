@@ -30,7 +30,8 @@ PrinterList ListPrinters();
 
 // Hands `data` to `printer` as one raw job named `document`, checking every step: the
 // queue must exist, be enabled and accept jobs; the job is created, its document sent
-// and closed, each answer checked. A job left half-made is cancelled. Raises
+// and closed, each answer checked. A job left half-made is cancelled. Empty data makes no
+// job (the queue is still checked). Raises
 // ESpoolerError whose message carries the spooler's own text.
 void PrintRaw(const std::string& printer, const std::string& document, const ByteString& data);
 

@@ -105,6 +105,8 @@ PrinterList ListPrinters() {
 void PrintRaw(const std::string& printer, const std::string& document, const ByteString& data) {
     Http http = Connect();
     CheckQueue(http.get(), printer);
+    // CUPS refuses a document without data, and there is nothing to print anyway.
+    if (data.empty()) return;
 
     int job = cupsCreateJob(http.get(), printer.c_str(), document.c_str(), 0, nullptr);
     if (job <= 0) {
@@ -123,7 +125,7 @@ void PrintRaw(const std::string& printer, const std::string& document, const Byt
     if (cupsStartDocument(http.get(), printer.c_str(), job, document.c_str(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE)
         refuse("início do documento");
-    if (!data.empty() && cupsWriteRequestData(http.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE)
+    if (cupsWriteRequestData(http.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE)
         refuse("envio dos dados");
     if (Failed(cupsFinishDocument(http.get(), printer.c_str()))) refuse("fim do documento");
 }

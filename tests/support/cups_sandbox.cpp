@@ -81,7 +81,7 @@ CupsSandbox::CupsSandbox() {
         std::ofstream conf(root / "cupsd.conf");
         conf << "Listen " << FSocket << "\n"
              << "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-             << "PreserveJobHistory No\nPreserveJobFiles No\n"
+             << "PreserveJobFiles No\n"
              << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
              << "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
              << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
