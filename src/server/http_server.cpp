@@ -166,13 +166,10 @@ struct THttpServer::Impl {
             if (ec) {
                 if (ec == http::error::header_limit)
                     WritePlain(c.socket, 431, "Request Header Fields Too Large", false);
+                else if (ec == http::error::body_limit)  // announced length already too large
+                    WritePlain(c.socket, 413, "Request Entity Too Large", false);
                 else if (ec != http::error::end_of_stream && ec != asio::error::eof && buffer.size() > 0)
                     WritePlain(c.socket, 400, "Bad Request", false);
-                break;
-            }
-            // Refuse an announced oversize body before the client sends it.
-            if (parser.content_length() && *parser.content_length() > bodyLimit) {
-                WritePlain(c.socket, 413, "Request Entity Too Large", false);
                 break;
             }
             if (const auto expect = parser.get()[http::field::expect]; SameText(std::string(expect), "100-continue")) {

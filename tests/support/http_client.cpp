@@ -61,7 +61,7 @@ HttpResult HttpCall(uint16_t port, const std::string& method, const std::string&
     parser.body_limit(64 * 1024 * 1024);
     if (method == "HEAD") parser.skip(true);
     http::read(stream, buffer, parser, ec);
-    if (ec && ec != http::error::end_of_stream) return result;
+    if (!parser.is_header_done() || (ec && ec != http::error::end_of_stream)) return result;
     const auto& res = parser.get();
     result.status = static_cast<int>(res.result_int());
     result.reason = std::string(res.reason());
