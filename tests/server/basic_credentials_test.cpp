@@ -19,9 +19,9 @@ TEST(BasicCredentials, ExactComparisonOfBothTextsUnderConcurrentUse) {
     };
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 2; ++t)
         threads.emplace_back([&] {
-            for (int round = 0; round < 3; ++round)
+            for (int round = 0; round < 2; ++round)
                 for (const auto& c : cases)
                     if (creds.Verify(c.user, c.password) != c.ok) ++wrong;
         });

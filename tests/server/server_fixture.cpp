@@ -80,7 +80,9 @@ void ServerFixture::Start(const std::function<void(TServerSettings&)>& adjust) {
     s.ServicePort = 0;
     s.DefaultPage = {"Oi mundo"};
     if (adjust) adjust(s);
-    FServer->SetCredentials(std::make_shared<TBasicCredentials>(kUser, TestPasswordHash()));
+    // Shared so the accepted pair is hashed once for the whole run.
+    static const auto credentials = std::make_shared<TBasicCredentials>(kUser, TestPasswordHash());
+    FServer->SetCredentials(credentials);
     auto probe = FProbe;
     FServer->SetServerMethodClass([probe] { return std::make_unique<TestModule>(probe); });
     FServer->SetActive(true);
