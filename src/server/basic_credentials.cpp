@@ -15,6 +15,11 @@ void InitSodium() {
 // Cached pairs are few (one per client password); past this the cache starts over.
 constexpr size_t kMaxAccepted = 256;
 
+// argon2id with 19 MiB and two passes: the common minimum for interactive logins, and
+// small enough that the two hashes allowed at once stay within a POS box's memory.
+constexpr unsigned long long kOpsLimit = 2;
+constexpr size_t kMemLimit = 19 * 1024 * 1024;
+
 }  // namespace
 
 TBasicCredentials::TBasicCredentials(std::string username, std::string passwordHash)
@@ -66,8 +71,7 @@ bool TBasicCredentials::Verify(std::string_view username, std::string_view passw
 std::string TBasicCredentials::HashPassword(std::string_view password) {
     InitSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, password.data(), password.size(), kOpsLimit, kMemLimit) != 0)
         throw std::runtime_error("Sem memória para calcular o hash da senha");
     return out;
 }
