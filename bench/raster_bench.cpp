@@ -1,4 +1,6 @@
 // Picture conversion cost for a full-width receipt picture (576 x 800 dots).
+#include "posprinter/esc_pos_epson.h"
+#include "posprinter/pos_printer.h"
 #include "posprinter/raster.h"
 #include "posprinter/raster_bitmap.h"
 
@@ -39,6 +41,22 @@ void BM_BitmapParaRasterStr(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargura * kAltura);
 }
 BENCHMARK(BM_BitmapParaRasterStr)->Unit(benchmark::kMicrosecond);
+
+// The picture file's pixels to the bytes of the Epson raster command (GS 8 L), or of the
+// ESC * column bands that the legacy setting (KeyCode2 0) selects.
+void BM_BitmapParaComandoEpson(benchmark::State& state) {
+    const TBitmap bmp = Foto();
+    TPosPrinter pp;
+    pp.ConfigLogo().SetKeyCode2(static_cast<std::uint8_t>(state.range(0)));
+    TEscPosEpson epson(pp);
+    for (auto _ : state) {
+        int w = 0, h = 0;
+        const auto raster = BitmapParaRasterStr(bmp, true, 127, w, h);
+        auto cmd = epson.ComandoImprimirImagemRasterStr(raster, w, h);
+        benchmark::DoNotOptimize(cmd);
+    }
+}
+BENCHMARK(BM_BitmapParaComandoEpson)->Arg(32)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_BMPMonoStreamParaRasterStr(benchmark::State& state) {
     const TBitmap bmp = Foto();
