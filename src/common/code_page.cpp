@@ -181,72 +181,103 @@ const PaginaSimples* Validar(int pagina) {
     throw std::invalid_argument("Página de código não suportada: " + std::to_string(pagina));
 }
 
+constexpr int kSimples[] = {kPagina437, kPagina850, kPagina852, kPagina860, kPaginaAnsi};
+constexpr int kNumSimples = 5;
+
+int Indice(int pagina) {
+    for (int i = 0; i < kNumSimples; ++i)
+        if (kSimples[i] == pagina) return i;
+    return -1;
+}
+
+// Byte-to-byte tables between every two single-byte pages, built once.
+using Ponte = std::array<char, 256>;
+const Ponte& PonteEntre(int de, int para) {
+    static const std::vector<Ponte> pontes = [] {
+        std::vector<Ponte> r(kNumSimples * kNumSimples);
+        for (int a = 0; a < kNumSimples; ++a)
+            for (int b = 0; b < kNumSimples; ++b) {
+                const PaginaSimples& pa = *Simples(kSimples[a]);
+                const PaginaSimples& pb = *Simples(kSimples[b]);
+                for (int x = 0; x < 256; ++x) {
+                    const char32_t c = pa.decodificar[x];
+                    r[a * kNumSimples + b][x] = pb.Codificar(c == kIndefinido ? kSubstituto : c);
+                }
+            }
+        return r;
+    }();
+    return pontes[static_cast<std::size_t>(Indice(de) * kNumSimples + Indice(para))];
+}
+
 bool SoAscii(std::string_view s) {
     for (char ch : s)
         if (static_cast<unsigned char>(ch) >= 0x80) return false;
     return true;
 }
 
+// UTF-8 text to a single-byte page: one byte per character, so never longer than the text.
+ByteString Utf8ParaSimples(std::string_view texto, const PaginaSimples& destino) {
+    ByteString out(texto.size(), '\0');
+    char* o = out.data();
+    for (size_t i = 0; i < texto.size();) {
+        const char ch = texto[i];
+        if (static_cast<unsigned char>(ch) < 0x80) {
+            *o++ = ch;
+            ++i;
+        } else {
+            *o++ = destino.Codificar(LerUtf8(texto, i));
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return out;
+}
+
+ByteString SimplesParaUtf8(std::string_view bytes, const PaginaSimples& origem) {
+    ByteString out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char b : bytes) {
+        const char32_t c = origem.decodificar[static_cast<unsigned char>(b)];
+        GravarUtf8(out, c == kIndefinido ? U'?' : c);
+    }
+    return out;
+}
+
 }  // namespace
 
-bool PaginaCodigoSuportada(int pagina) {
-    return pagina == kPaginaUtf8 || pagina == kPagina437 || pagina == kPagina850 ||
-           pagina == kPagina852 || pagina == kPagina860 || pagina == kPaginaAnsi;
-}
+bool PaginaCodigoSuportada(int pagina) { return pagina == kPaginaUtf8 || Indice(pagina) >= 0; }
 
 ByteString ConverterCodificacao(std::string_view bytes, int paginaDestino, int paginaOrigem) {
     const PaginaSimples* destino = Validar(paginaDestino);
     const PaginaSimples* origem = Validar(paginaOrigem);
     // Every supported page is ASCII below 80.
     if (paginaDestino == paginaOrigem || SoAscii(bytes)) return ByteString(bytes);
-
-    ByteString out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t c;
-        if (origem) {
-            c = origem->decodificar[static_cast<unsigned char>(bytes[i++])];
-            if (c == kIndefinido) c = kSubstituto;
-        } else {
-            c = LerUtf8(bytes, i);
-        }
-        if (destino) out += destino->Codificar(c);
-        else GravarUtf8(out, c == kSubstituto ? U'?' : c);
-    }
+    if (!origem) return Utf8ParaSimples(bytes, *destino);
+    if (!destino) return SimplesParaUtf8(bytes, *origem);
+    const Ponte& ponte = PonteEntre(paginaOrigem, paginaDestino);
+    ByteString out(bytes.size(), '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) out[i] = ponte[static_cast<unsigned char>(bytes[i])];
     return out;
 }
 
 ByteString TextoParaAnsi(std::string_view texto) {
     if (SoAscii(texto)) return ByteString(texto);
-    const PaginaSimples& ansi = Ansi();
-    ByteString out;
-    out.reserve(texto.size());
-    for (size_t i = 0; i < texto.size();) out += ansi.Codificar(LerUtf8(texto, i));
-    return out;
+    return Utf8ParaSimples(texto, Ansi());
 }
 
 std::string AnsiParaTexto(std::string_view bytes) {
     if (SoAscii(bytes)) return std::string(bytes);
-    const PaginaSimples& ansi = Ansi();
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    for (char b : bytes) GravarUtf8(out, ansi.decodificar[static_cast<unsigned char>(b)]);
-    return out;
+    return SimplesParaUtf8(bytes, Ansi());
 }
 
 ByteString TextoParaPaginaCodigo(std::string_view texto, int pagina) {
     const PaginaSimples* destino = Validar(pagina);
     if (SoAscii(texto)) return ByteString(texto);
-    const PaginaSimples& ansi = Ansi();
-    ByteString out;
-    out.reserve(texto.size() + texto.size() / 4);
-    for (size_t i = 0; i < texto.size();) {
-        const char b = ansi.Codificar(LerUtf8(texto, i));
-        const char32_t c = ansi.decodificar[static_cast<unsigned char>(b)];
-        if (destino) out += destino->Codificar(c);
-        else GravarUtf8(out, c);
-    }
-    return out;
+    ByteString ansi = Utf8ParaSimples(texto, Ansi());
+    if (!destino) return SimplesParaUtf8(ansi, Ansi());
+    if (pagina == kPaginaAnsi) return ansi;
+    const Ponte& ponte = PonteEntre(kPaginaAnsi, pagina);
+    for (char& b : ansi) b = ponte[static_cast<unsigned char>(b)];
+    return ansi;
 }
 
 }  // namespace mesaflux::common
