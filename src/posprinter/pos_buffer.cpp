@@ -2,50 +2,74 @@
 
 namespace mesaflux::posprinter {
 
-void TPosBuffer::Add(std::string linha) {
-    FLinhas.push_back(std::move(linha));
+std::vector<std::string> TPosBuffer::Linhas() const {
+    std::vector<std::string> linhas;
+    linhas.reserve(Count());
+    for (std::size_t i = 0; i < Count(); ++i) linhas.emplace_back((*this)[i]);
+    return linhas;
+}
+
+void TPosBuffer::Add(std::string_view linha) {
+    FTexto.append(linha);
+    FFins.push_back(FTexto.size());
     Changed();
 }
 
-void TPosBuffer::Insert(std::size_t indice, std::string linha) {
-    if (indice > FLinhas.size()) indice = FLinhas.size();
-    FLinhas.insert(FLinhas.begin() + static_cast<std::ptrdiff_t>(indice), std::move(linha));
+void TPosBuffer::Insert(std::size_t indice, std::string_view linha) {
+    if (indice > Count()) indice = Count();
+    const std::size_t pos = indice == 0 ? 0 : FFins[indice - 1];
+    FTexto.insert(pos, linha);
+    FFins.insert(FFins.begin() + static_cast<std::ptrdiff_t>(indice), pos);
+    for (std::size_t i = indice; i < FFins.size(); ++i) FFins[i] += linha.size();
     Changed();
 }
 
 void TPosBuffer::Clear() {
-    FLinhas.clear();
+    FTexto.clear();
+    FFins.clear();
     Changed();
 }
 
 void TPosBuffer::SetText(std::string_view texto) {
     const std::size_t nul = texto.find('\0');
     if (nul != std::string_view::npos) texto = texto.substr(0, nul);
-    FLinhas.clear();
+    FTexto.clear();
+    FFins.clear();
+    FTexto.reserve(texto.size());
     std::size_t inicio = 0;
     for (std::size_t i = 0; i < texto.size(); ++i) {
         const char c = texto[i];
         if (c != '\r' && c != '\n') continue;
-        FLinhas.emplace_back(texto.substr(inicio, i - inicio));
+        FTexto.append(texto.substr(inicio, i - inicio));
+        FFins.push_back(FTexto.size());
         if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
         inicio = i + 1;
     }
     // A final line break adds no empty line.
-    if (inicio < texto.size()) FLinhas.emplace_back(texto.substr(inicio));
+    if (inicio < texto.size()) {
+        FTexto.append(texto.substr(inicio));
+        FFins.push_back(FTexto.size());
+    }
     Changed();
 }
 
 std::string TPosBuffer::Text() const {
     std::string texto;
-    for (const auto& linha : FLinhas) {
-        texto += linha;
+    texto.reserve(FTexto.size() + 2 * Count());
+    for (std::size_t i = 0; i < Count(); ++i) {
+        texto += (*this)[i];
         texto += "\r\n";
     }
     return texto;
 }
 
-void TPosBuffer::Assign(std::vector<std::string> linhas) {
-    FLinhas = std::move(linhas);
+void TPosBuffer::Assign(const std::vector<std::string>& linhas) {
+    FTexto.clear();
+    FFins.clear();
+    for (const auto& linha : linhas) {
+        FTexto += linha;
+        FFins.push_back(FTexto.size());
+    }
     Changed();
 }
 

@@ -1,6 +1,7 @@
 // The line buffer of the printer component: a list of text lines that tells its owner
-// after every change (the owner flushes it past a threshold). Not locked: used on the
-// thread that drives the component.
+// after every change (the owner flushes it past a threshold). The lines live in one block
+// of text, so filling and clearing it for every job does not allocate once warmed up.
+// Not locked: used on the thread that drives the component.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +16,19 @@ class TPosBuffer {
 public:
     using TNotifyEvent = std::function<void()>;
 
-    std::size_t Count() const { return FLinhas.size(); }
-    bool Empty() const { return FLinhas.empty(); }
-    const std::vector<std::string>& Linhas() const { return FLinhas; }
-    const std::string& operator[](std::size_t i) const { return FLinhas[i]; }
+    std::size_t Count() const { return FFins.size(); }
+    bool Empty() const { return FFins.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t inicio = i == 0 ? 0 : FFins[i - 1];
+        return std::string_view(FTexto).substr(inicio, FFins[i] - inicio);
+    }
+    // Total length of the lines, without line breaks.
+    std::size_t Tamanho() const { return FTexto.size(); }
+    // A copy of the lines.
+    std::vector<std::string> Linhas() const;
 
-    void Add(std::string linha);
-    void Insert(std::size_t indice, std::string linha);
+    void Add(std::string_view linha);
+    void Insert(std::size_t indice, std::string_view linha);
     void Clear();
     // Replaces the lines by `texto` split at CR LF, LF or CR; a final break adds no
     // empty line and a NUL ends the text. Notifies once.
@@ -29,7 +36,7 @@ public:
     // The lines, each followed by CR LF.
     std::string Text() const;
     // Replaces the lines by `linhas`; notifies once.
-    void Assign(std::vector<std::string> linhas);
+    void Assign(const std::vector<std::string>& linhas);
 
     // Runs after every change.
     void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
@@ -37,7 +44,8 @@ public:
 private:
     void Changed();
 
-    std::vector<std::string> FLinhas;
+    std::string FTexto;             // the lines back to back
+    std::vector<std::size_t> FFins;  // end offset of each line in FTexto
     TNotifyEvent FOnChange;
 };
 

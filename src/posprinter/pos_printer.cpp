@@ -9,6 +9,7 @@
 #include "posprinter/tag_processor.h"
 #include "posprinter/tag_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -189,11 +190,9 @@ void TPosPrinter::Imprimir(const std::string& AString, bool PulaLinha, bool Deco
                 throw EPosPrinterException("Impressora " + FmsgErro);
             }
         }
-        std::size_t total = AString.size();
-        for (const auto& linha : FBuffer.Linhas()) total += linha.size() + pulo.size();
-        texto.reserve(total);
-        for (const auto& linha : FBuffer.Linhas()) {
-            texto += linha;
+        texto.reserve(FBuffer.Tamanho() + FBuffer.Count() * pulo.size() + AString.size());
+        for (std::size_t i = 0; i < FBuffer.Count(); ++i) {
+            texto += FBuffer[i];
             texto += pulo;
         }
     } catch (...) {
@@ -211,7 +210,8 @@ void TPosPrinter::Imprimir(const std::string& AString, bool PulaLinha, bool Deco
 
     // Tags are translated after the code-page conversion, so command bytes are never converted.
     ByteString dados = CodificarPagina ? ConverterParaPaginaCodigo(texto) : common::TextoParaAnsi(texto);
-    dados = common::TrocarQuebraLinha(dados, pulo);
+    // Text already broken with LF alone needs no rewrite when LF is the model's line feed.
+    if (pulo != "\n" || dados.find('\r') != ByteString::npos) dados = common::TrocarQuebraLinha(dados, pulo);
     if (DecodificarTags) dados = FTagProcessor->DecodificarTagsFormatacao(dados);
     if (PulaLinha) dados += pulo;
     for (int i = 0; i < Copias; ++i) EnviarStringDevice(dados);
@@ -229,6 +229,9 @@ ByteString TPosPrinter::ConverterParaPaginaCodigo(const std::string& ATexto) con
         case pcNone: break;
     }
     if (pagina == 0) return common::RemoverAcentos(ATexto);
+    // Every supported page keeps the ASCII bytes as they are.
+    const bool ascii = std::all_of(ATexto.begin(), ATexto.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) return ATexto;
     return common::TextoParaPaginaCodigo(ATexto, pagina);
 }
 

@@ -5,12 +5,13 @@
 #include "common/code_page.h"
 #include "common/text_utils.h"
 #include "posprinter/raster.h"
+#include "posprinter/short_key_table.h"
 #include "posprinter/tag_processor.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace mesaflux::posprinter {
 
@@ -28,8 +29,10 @@ struct Simples {
     bool Ligar = false;
 };
 
-const std::unordered_map<std::string_view, Simples>& TabelaSimples() {
-    static const std::unordered_map<std::string_view, Simples> tabela = {
+const TTabelaChaveCurta<Simples>& TabelaSimples() {
+    static const TTabelaChaveCurta<Simples> tabela = [] {
+        TTabelaChaveCurta<Simples> t;
+        const std::pair<std::string_view, Simples> itens[] = {
         {"<e>", {Acao::Fonte, ftExpandido, true}},      {"</e>", {Acao::Fonte, ftExpandido, false}},
         {"<a>", {Acao::Fonte, ftAlturaDupla, true}},    {"</a>", {Acao::Fonte, ftAlturaDupla, false}},
         {"<n>", {Acao::Fonte, ftNegrito, true}},        {"</n>", {Acao::Fonte, ftNegrito, false}},
@@ -49,7 +52,43 @@ const std::unordered_map<std::string_view, Simples>& TabelaSimples() {
         {"</ce>", {Acao::AlinhaCentro}},                {"<mp>", {Acao::LigaModoPagina}},
         {"</mp>", {Acao::DesligaModoPagina}},           {"</mp_imprimir>", {Acao::ImprimePagina}},
         {"</mp_configurar>", {Acao::ConfiguraModoPagina}},
-    };
+        };
+        for (const auto& [nome, valor] : itens) t.Adicionar(nome, valor);
+        return t;
+    }();
+    return tabela;
+}
+
+enum class Bloco {
+    AlinhaEsquerda, AlinhaDireita, Centraliza, AbreGaveta, QrCode, Bmp, QrTipo, QrLargura, QrError, MpDirecao,
+    MpEsquerda, MpTopo, MpAltura, MpLargura, MpEspaco, BarraMostrar, BarraLargura, BarraAltura, LogoImprimir,
+    LogoKc1, LogoKc2, LogoFatorX, LogoFatorY, CodBarras
+};
+
+const TTabelaChaveCurta<Bloco>& TabelaBlocos() {
+    static const TTabelaChaveCurta<Bloco> tabela = [] {
+        TTabelaChaveCurta<Bloco> t;
+        const std::pair<std::string_view, Bloco> itens[] = {
+            {"<ae>", Bloco::AlinhaEsquerda}, {"<ad>", Bloco::AlinhaDireita}, {"<ce>", Bloco::Centraliza},
+            {"<abre_gaveta>", Bloco::AbreGaveta}, {"<qrcode>", Bloco::QrCode}, {"<bmp>", Bloco::Bmp},
+            {"<qrcode_tipo>", Bloco::QrTipo}, {"<qrcode_largura>", Bloco::QrLargura},
+            {"<qrcode_error>", Bloco::QrError}, {"<mp_direcao>", Bloco::MpDirecao},
+            {"<mp_esquerda>", Bloco::MpEsquerda}, {"<mp_topo>", Bloco::MpTopo}, {"<mp_altura>", Bloco::MpAltura},
+            {"<mp_largura>", Bloco::MpLargura}, {"<mp_espaco>", Bloco::MpEspaco},
+            {"<barra_mostrar>", Bloco::BarraMostrar}, {"<barra_largura>", Bloco::BarraLargura},
+            {"<barra_altura>", Bloco::BarraAltura}, {"<logo_imprimir>", Bloco::LogoImprimir},
+            {"<logo_kc1>", Bloco::LogoKc1}, {"<logo_kc2>", Bloco::LogoKc2}, {"<logo_fatorx>", Bloco::LogoFatorX},
+            {"<logo_fatory>", Bloco::LogoFatorY},
+            // Barcodes of every kind.
+            {"<ean8>", Bloco::CodBarras}, {"<ean13>", Bloco::CodBarras}, {"<std>", Bloco::CodBarras},
+            {"<inter>", Bloco::CodBarras}, {"<code11>", Bloco::CodBarras}, {"<code39>", Bloco::CodBarras},
+            {"<code93>", Bloco::CodBarras}, {"<code128>", Bloco::CodBarras}, {"<upca>", Bloco::CodBarras},
+            {"<upce>", Bloco::CodBarras}, {"<codabar>", Bloco::CodBarras}, {"<msi>", Bloco::CodBarras},
+            {"<code128a>", Bloco::CodBarras}, {"<code128b>", Bloco::CodBarras}, {"<code128c>", Bloco::CodBarras},
+        };
+        for (const auto& [nome, valor] : itens) t.Adicionar(nome, valor);
+        return t;
+    }();
     return tabela;
 }
 
@@ -108,15 +147,6 @@ std::optional<bool> ComoBooleano(std::string_view s) {
     return std::nullopt;
 }
 
-bool EhCodBarras(std::string_view tag) {
-    static const std::string_view kBarras[] = {"<ean8>", "<ean13>",   "<std>",  "<inter>",    "<code11>",
-                                               "<code39>", "<code93>", "<code128>", "<upca>", "<upce>",
-                                               "<codabar>", "<msi>",   "<code128a>", "<code128b>", "<code128c>"};
-    for (auto b : kBarras)
-        if (b == tag) return true;
-    return false;
-}
-
 // What each barcode kind keeps of the content; then at most 255 characters.
 ByteString FiltrarCodBarras(std::string_view tag, const ByteString& conteudo) {
     using namespace common;
@@ -170,9 +200,8 @@ ByteString TPosPrinter::TraduzirTag(const ByteString& ATag) {
     TPosPrinterClass& cls = *FPosPrinterClass;
     const TPosComandos& cmd = cls.Cmd();
     const auto& tabela = TabelaSimples();
-    const auto it = tabela.find(ATag);
-    if (it != tabela.end()) {
-        const Simples& s = it->second;
+    if (const Simples* achado = tabela.Achar(ATag)) {
+        const Simples& s = *achado;
         switch (s.Tipo) {
             case Acao::Fonte:
                 // The command is built before the state changes: a command set may look at
@@ -261,39 +290,40 @@ ByteString TPosPrinter::TraduzirTagBlocoComponente(const ByteString& ATag, const
     };
     auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
 
-    if (ATag == "<ae>") return common::CompletarDireita(C, Colunas());
-    if (ATag == "<ad>") return common::CompletarEsquerda(C, Colunas());
-    if (ATag == "<ce>") return common::Centralizar(C, Colunas());
-    if (ATag == "<abre_gaveta>") return cls.ComandoGaveta(ComoInteiro(C).value_or(1));
-    if (ATag == "<qrcode>") return cls.ComandoQrCode(C);
-    if (ATag == "<bmp>") return ComandoImprimirImagemBloco(C);
-    if (ATag == "<qrcode_tipo>") return inteiro([&](int v) { FConfigQRCode.SetTipo(v); });
-    if (ATag == "<qrcode_largura>") return inteiro([&](int v) { FConfigQRCode.SetLarguraModulo(v); });
-    if (ATag == "<qrcode_error>") return inteiro([&](int v) { FConfigQRCode.SetErrorLevel(v); });
-    if (ATag == "<mp_direcao>") {
-        FConfigModoPagina.SetDirecao(static_cast<TPosDirecao>(ComoInteiro(C).value_or(0)));
-        return {};
+    const Bloco* bloco = TabelaBlocos().Achar(ATag);
+    if (!bloco) return C;
+    switch (*bloco) {
+        case Bloco::AlinhaEsquerda: return common::CompletarDireita(C, Colunas());
+        case Bloco::AlinhaDireita: return common::CompletarEsquerda(C, Colunas());
+        case Bloco::Centraliza: return common::Centralizar(C, Colunas());
+        case Bloco::AbreGaveta: return cls.ComandoGaveta(ComoInteiro(C).value_or(1));
+        case Bloco::QrCode: return cls.ComandoQrCode(C);
+        case Bloco::Bmp: return ComandoImprimirImagemBloco(C);
+        case Bloco::QrTipo: return inteiro([&](int v) { FConfigQRCode.SetTipo(v); });
+        case Bloco::QrLargura: return inteiro([&](int v) { FConfigQRCode.SetLarguraModulo(v); });
+        case Bloco::QrError: return inteiro([&](int v) { FConfigQRCode.SetErrorLevel(v); });
+        case Bloco::MpDirecao:
+            FConfigModoPagina.SetDirecao(static_cast<TPosDirecao>(ComoInteiro(C).value_or(0)));
+            return {};
+        case Bloco::MpEsquerda: return inteiro([&](int v) { FConfigModoPagina.SetEsquerda(v); });
+        case Bloco::MpTopo: return inteiro([&](int v) { FConfigModoPagina.SetTopo(v); });
+        case Bloco::MpAltura: return inteiro([&](int v) { FConfigModoPagina.SetAltura(v); });
+        case Bloco::MpLargura: return inteiro([&](int v) { FConfigModoPagina.SetLargura(v); });
+        case Bloco::MpEspaco: return inteiro([&](int v) { FConfigModoPagina.SetEspacoEntreLinhas(byte(v)); });
+        case Bloco::BarraMostrar:
+            if (auto b = ComoBooleano(C)) FConfigBarras.SetMostrarCodigo(*b);
+            return {};
+        case Bloco::BarraLargura: return inteiro([&](int v) { FConfigBarras.SetLarguraLinha(v); });
+        case Bloco::BarraAltura: return inteiro([&](int v) { FConfigBarras.SetAltura(v); });
+        case Bloco::LogoImprimir:
+            if (auto b = ComoBooleano(C)) FConfigLogo.SetIgnorarLogo(!*b);
+            return {};
+        case Bloco::LogoKc1: return inteiro([&](int v) { FConfigLogo.SetKeyCode1(byte(v)); });
+        case Bloco::LogoKc2: return inteiro([&](int v) { FConfigLogo.SetKeyCode2(byte(v)); });
+        case Bloco::LogoFatorX: return inteiro([&](int v) { FConfigLogo.SetFatorX(byte(v)); });
+        case Bloco::LogoFatorY: return inteiro([&](int v) { FConfigLogo.SetFatorY(byte(v)); });
+        case Bloco::CodBarras: return cls.ComandoCodBarras(ATag, FiltrarCodBarras(ATag, C));
     }
-    if (ATag == "<mp_esquerda>") return inteiro([&](int v) { FConfigModoPagina.SetEsquerda(v); });
-    if (ATag == "<mp_topo>") return inteiro([&](int v) { FConfigModoPagina.SetTopo(v); });
-    if (ATag == "<mp_altura>") return inteiro([&](int v) { FConfigModoPagina.SetAltura(v); });
-    if (ATag == "<mp_largura>") return inteiro([&](int v) { FConfigModoPagina.SetLargura(v); });
-    if (ATag == "<mp_espaco>") return inteiro([&](int v) { FConfigModoPagina.SetEspacoEntreLinhas(byte(v)); });
-    if (ATag == "<barra_mostrar>") {
-        if (auto b = ComoBooleano(C)) FConfigBarras.SetMostrarCodigo(*b);
-        return {};
-    }
-    if (ATag == "<barra_largura>") return inteiro([&](int v) { FConfigBarras.SetLarguraLinha(v); });
-    if (ATag == "<barra_altura>") return inteiro([&](int v) { FConfigBarras.SetAltura(v); });
-    if (ATag == "<logo_imprimir>") {
-        if (auto b = ComoBooleano(C)) FConfigLogo.SetIgnorarLogo(!*b);
-        return {};
-    }
-    if (ATag == "<logo_kc1>") return inteiro([&](int v) { FConfigLogo.SetKeyCode1(byte(v)); });
-    if (ATag == "<logo_kc2>") return inteiro([&](int v) { FConfigLogo.SetKeyCode2(byte(v)); });
-    if (ATag == "<logo_fatorx>") return inteiro([&](int v) { FConfigLogo.SetFatorX(byte(v)); });
-    if (ATag == "<logo_fatory>") return inteiro([&](int v) { FConfigLogo.SetFatorY(byte(v)); });
-    if (EhCodBarras(ATag)) return cls.ComandoCodBarras(ATag, FiltrarCodBarras(ATag, C));
     return C;
 }
 
@@ -336,7 +366,7 @@ void TPosPrinter::ImprimirTags() {
     linhas.insert(linhas.begin(), "</zera><c><ignorar_tags>");
     linhas.emplace_back("</ignorar_tags>");
     linhas.emplace_back("</corte_total>");
-    FBuffer.Assign(std::move(linhas));
+    FBuffer.Assign(linhas);
     Imprimir("", false, true, true, 1);
 }
 

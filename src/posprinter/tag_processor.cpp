@@ -1,6 +1,6 @@
 #include "posprinter/tag_processor.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace mesaflux::posprinter {
 
@@ -26,27 +26,43 @@ struct TTagProcessor::Contexto {
 
     // Position of `fechamento` (lower case) inside [inicio, fim), any letter case; npos if none.
     std::size_t ProcurarFechamento(std::string_view fechamento, std::size_t inicio, std::size_t fim) {
-        if (Minusculo.empty()) {
-            Minusculo.resize(Texto.size());
-            std::transform(Texto.begin(), Texto.end(), Minusculo.begin(), Minuscula);
+        Fechamento* f = nullptr;
+        for (auto& c : Cache) {
+            if (c.Nome == fechamento) {
+                f = &c;
+                break;
+            }
         }
-        auto it = std::find_if(Cache.begin(), Cache.end(), [&](const Fechamento& f) { return f.Nome == fechamento; });
-        if (it == Cache.end()) {
+        if (!f) {
             Cache.push_back(Fechamento{std::string(fechamento)});
-            it = Cache.end() - 1;
+            f = &Cache.back();
         }
-        const bool valido = it->De != std::string::npos && it->De <= inicio &&
-                            (it->Pos == std::string::npos || it->Pos >= inicio);
+        const bool valido = f->De != std::string::npos && f->De <= inicio &&
+                            (f->Pos == std::string::npos || f->Pos >= inicio);
         if (!valido) {
-            it->De = inicio;
-            it->Pos = std::string_view(Minusculo).find(fechamento, inicio);
+            f->De = inicio;
+            f->Pos = Procurar(fechamento, inicio);
         }
-        if (it->Pos == std::string::npos || it->Pos + fechamento.size() > fim) return std::string::npos;
-        return it->Pos;
+        if (f->Pos == std::string::npos || f->Pos + fechamento.size() > fim) return std::string::npos;
+        return f->Pos;
+    }
+
+    // First occurrence of `alvo` (lower case, starting with "<") at or after `de`, any letter case.
+    std::size_t Procurar(std::string_view alvo, std::size_t de) const {
+        const std::size_t n = alvo.size();
+        while (de + n <= Texto.size()) {
+            const void* achado = std::memchr(Texto.data() + de, alvo[0], Texto.size() - n + 1 - de);
+            if (!achado) break;
+            const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(achado) - Texto.data());
+            std::size_t i = 1;
+            while (i < n && Minuscula(Texto[p + i]) == alvo[i]) ++i;
+            if (i == n) return p;
+            de = p + 1;
+        }
+        return std::string::npos;
     }
 
     std::string_view Texto;
-    std::string Minusculo;
     std::vector<Fechamento> Cache;
 };
 

@@ -44,24 +44,19 @@ void TTags::Clear() {
 
 const TTag* TTags::AcharTag(std::string_view NomeTag) const {
     if (!FIndiceValido) {
-        FIndice.clear();
+        FIndice.Limpar();
         // First entry wins for duplicate names.
-        for (const auto& tag : FItens) FIndice.emplace(tag->Nome(), tag.get());
+        for (const auto& tag : FItens) FIndice.Adicionar(tag->Nome(), tag.get());
         FIndiceValido = true;
     }
-    char curto[32];
-    std::string longo;
-    std::string_view chave;
-    if (NomeTag.size() <= sizeof(curto)) {
-        for (std::size_t i = 0; i < NomeTag.size(); ++i) curto[i] = Minuscula(NomeTag[i]);
-        chave = std::string_view(curto, NomeTag.size());
-    } else {
-        longo.reserve(NomeTag.size());
-        for (char c : NomeTag) longo += Minuscula(c);
-        chave = longo;
-    }
-    auto it = FIndice.find(chave);
-    return it == FIndice.end() ? nullptr : it->second;
+    if (const TTag* const* achado = FIndice.Achar(NomeTag)) return *achado;
+    if (NomeTag.size() <= TTabelaChaveCurta<const TTag*>::kMaxChave) return nullptr;
+    // Names too long for the index are compared one by one.
+    std::string nome(NomeTag);
+    for (char& c : nome) c = Minuscula(c);
+    for (const auto& tag : FItens)
+        if (tag->Nome() == nome) return tag.get();
+    return nullptr;
 }
 
 }  // namespace mesaflux::posprinter

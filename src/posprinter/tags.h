@@ -3,11 +3,12 @@
 // component and read-only afterwards; not locked.
 #pragma once
 
+#include "posprinter/short_key_table.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace mesaflux::posprinter {
@@ -61,14 +62,10 @@ public:
 
 private:
     friend class TTag;
-    struct HashSv {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     void Invalidar() { FIndiceValido = false; }
 
     std::vector<std::unique_ptr<TTag>> FItens;
-    mutable std::unordered_map<std::string, const TTag*, HashSv, std::equal_to<>> FIndice;
+    mutable TTabelaChaveCurta<const TTag*> FIndice;
     mutable bool FIndiceValido = false;
 };
 

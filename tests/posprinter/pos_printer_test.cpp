@@ -1,6 +1,7 @@
 // The printer component with the plain-text command set, printing into real files.
 #include "posprinter/pos_printer.h"
 
+#include "common/code_page.h"
 #include "device/device.h"
 #include "posprinter/raster.h"
 #include "posprinter/tag_processor.h"
@@ -121,6 +122,12 @@ TEST_F(Texto, ConvertsTextToThePrinterCodePageBeforeTranslatingTags) {
         pp.SetPaginaDeCodigo(c.pagina);
         EXPECT_TRUE(SameBytes(c.out, pp.ConverterParaPaginaCodigo(c.in))) << c.in;
     }
+    // ASCII text passes every page unchanged, the conversion skips it.
+    std::string ascii;
+    for (int c = 1; c < 128; ++c) ascii += static_cast<char>(c);
+    for (int pagina : {437, 850, 852, 860, 1252, 65001})
+        EXPECT_TRUE(SameBytes(ascii, mesaflux::common::TextoParaPaginaCodigo(ascii, pagina))) << pagina;
+
     // Without conversion the text still becomes ANSI bytes.
     pp.SetPaginaDeCodigo(pc850);
     pp.Imprimir("ç<n>", false, true, false, 1);
