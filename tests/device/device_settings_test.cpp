@@ -1,5 +1,6 @@
 // Port grammar, settings, parameter string and device log of TDevice, without any port.
 #include "device/device.h"
+#include "device/port_names.h"
 
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
@@ -318,6 +319,47 @@ TEST(DeviceLog, MissingFolderIsIgnored) {
     dev.SetArqLOG("/nonexistent-folder-for-log/device.log");
     EXPECT_NO_THROW(dev.SetBaud(1200));
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder-for-log"));
+}
+
+}  // namespace
+}  // namespace mesaflux::device
+
+namespace mesaflux::device {
+namespace {
+
+TEST(PortNames, LinuxDevicesBehindWindowsNames) {
+    EXPECT_EQ(NomeDispositivoSerial("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(NomeDispositivoSerial("COM10"), "/dev/ttyS9");
+    EXPECT_EQ(NomeDispositivoSerial("\\\\.\\COM12"), "/dev/ttyS11");
+    EXPECT_EQ(NomeDispositivoSerial("COM0"), "COM0");
+    EXPECT_EQ(NomeDispositivoSerial("COMX"), "COMX");
+    EXPECT_EQ(NomeDispositivoSerial("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(NomeDispositivoParalelo("LPT1"), "/dev/lp0");
+    EXPECT_EQ(NomeDispositivoParalelo("LPT2:"), "/dev/lp1");
+    EXPECT_EQ(NomeDispositivoParalelo("LPTX"), "LPTX");
+    EXPECT_EQ(NomeDispositivoParalelo("/dev/usb/lp0"), "/dev/usb/lp0");
+}
+
+TEST(PortNames, PrinterLookupIgnoresCaseAndMatchesTheShareName) {
+    const std::vector<std::string> nomes{"Caixa", "\\\\servidor\\Cozinha", "\\\\semBarra", "bar"};
+    EXPECT_EQ(IndiceImpressora(nomes, "caixa"), 0);
+    EXPECT_EQ(IndiceImpressora(nomes, "COZINHA"), 1);
+    EXPECT_EQ(IndiceImpressora(nomes, "\\\\SERVIDOR\\cozinha"), 1);
+    EXPECT_EQ(IndiceImpressora(nomes, "sembarra"), 2);
+    EXPECT_EQ(IndiceImpressora(nomes, "servidor"), -1);
+    EXPECT_EQ(IndiceImpressora(nomes, ""), -1);
+}
+
+TEST(PortNames, KeyValuesOfTheParameterString) {
+    EXPECT_EQ(ValorChave("BAUD=9600 DATA=8", "BAUD"), "9600");
+    EXPECT_EQ(ValorChave("BAUD = 9600", "BAUD"), "9600");
+    EXPECT_EQ(ValorChave("BAUD9600", "BAUD"), "9600");
+    EXPECT_EQ(ValorChave("DATA=8", "BAUD"), "");
+    EXPECT_EQ(ValorChave("BAUD=", "BAUD"), "");
+    EXPECT_EQ(InteiroOu("+12", 0), 12);
+    EXPECT_EQ(InteiroOu("-3", 0), -3);
+    EXPECT_EQ(InteiroOu("12a", 7), 7);
+    EXPECT_EQ(InteiroOu("", 7), 7);
 }
 
 }  // namespace
