@@ -26,8 +26,9 @@ public:
     std::uint16_t Port() const { return FPrinter.Port(); }
     std::string PortaTCP() const { return FPrinter.PortaTCP(); }
 
-    // Waits until `count` connections have ended and gives the bytes of connection number
-    // `count` (1-based); "" when that does not happen within `timeout`.
+    // Waits until `count` connections have ended and gives the bytes of the count-th of
+    // them (1-based, in the order they were accepted); "" when that does not happen within
+    // `timeout`. With one sender at a time this is simply the count-th job.
     ByteString WaitJob(std::size_t count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
