@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/byte_string.h"
+#include "device/device.h"
 #include "posprinter/pos_buffer.h"
 #include "posprinter/pos_printer_class.h"
 #include "posprinter/pos_printer_config.h"
@@ -16,10 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace mesaflux::device {
-class TDevice;
-}
 
 namespace mesaflux::posprinter {
 
