@@ -11,6 +11,15 @@ namespace mesaflux::posprinter {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string Motivo() {
+    const char* m = stbi_failure_reason();
+    return m ? m : "desconhecido";
+}
+
+}  // namespace
+
 TBitmap CarregarBitmapStream(std::string_view dados) {
     TBitmap bmp;
     if (StreamEhBMP(dados, true)) {
@@ -33,14 +42,14 @@ TBitmap CarregarBitmapStream(std::string_view dados) {
     int w = 0, h = 0, canais = 0;
     // Check the size before decoding, so a header that lies cannot claim the memory.
     if (!stbi_info_from_memory(bytes, tamanho, &w, &h, &canais))
-        throw EImage(std::string("Formato de imagem não reconhecido (") + stbi_failure_reason() + ")");
+        throw EImage("Formato de imagem não reconhecido (" + Motivo() + ")");
     if (w <= 0 || h <= 0 || w > kMaxLadoImagem || h > kMaxLadoImagem ||
         static_cast<std::int64_t>(w) * h > kMaxPixelsImagem)
         throw EImage("Imagem muito grande (" + std::to_string(w) + " x " + std::to_string(h) + ")");
 
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(stbi_load_from_memory(bytes, tamanho, &w, &h, &canais, 4),
                                                    &stbi_image_free);
-    if (!rgba) throw EImage(std::string("Erro ao ler a imagem (") + stbi_failure_reason() + ")");
+    if (!rgba) throw EImage("Erro ao ler a imagem (" + Motivo() + ")");
 
     bmp.Width = w;
     bmp.Height = h;

@@ -24,7 +24,7 @@ std::string Hex(const std::string& s) {
 }
 
 void Le(std::string& s, std::int64_t v, int n) {
-    for (int i = 0; i < n; ++i) s += static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < n; ++i) s += static_cast<char>(i < 8 ? (static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF : 0);
 }
 
 // A 1-bit BMP file written by hand: rows given from the top, stored bottom-up and padded.
