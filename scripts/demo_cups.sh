@@ -64,7 +64,7 @@ done
 /usr/sbin/cupsd -f -c "$demo_root/cupsd.conf" -s "$demo_root/cups-files.conf" > "$demo_root/log/cupsd.out" 2>&1 &
 DEMO_PIDS="$DEMO_PIDS $!"
 export CUPS_SERVER=$demo_socket
-for _ in $(seq 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "scheduler is running" && break; sleep 0.1; done
 for _ in $(seq 25); do
   lpadmin -p MesafluxVirtual -E -v "socket://127.0.0.1:$demo_port" -m raw >/dev/null 2>&1 && break
   sleep 0.2

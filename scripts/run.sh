@@ -7,8 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$here/build"
 DEMO_PIDS=""
-if ! lpstat -r >/dev/null 2>&1; then
-  state=${XDG_STATE_HOME:-$HOME/.local/state}/ServerPrintMesaflux/demo-cups
+if ! lpstat -r 2>/dev/null | grep -q "scheduler is running"; then
+  # Under /tmp: the scheduler's jobs run as lp, which cannot enter a home folder.
+  state=${TMPDIR:-/tmp}/mesaflux-demo-cups
   rm -rf "$state"
   source "$here/scripts/demo_cups.sh" "$here/build" "$state"
 fi
