@@ -13,9 +13,22 @@ void AppendHex4(std::string& out, uint32_t unit) {
     for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
 }
 
+bool Plain(unsigned char c, bool asciiOnly) {
+    return c >= 0x20 && c != '"' && c != '/' && c != '\\' && c != 0x7F && (!asciiOnly || c < 0x80);
+}
+
 void WriteString(std::string& out, const std::string& s, bool asciiOnly) {
+    out.reserve(out.size() + s.size() + 2);
     out += '"';
     for (size_t i = 0; i < s.size();) {
+        // Runs that need no escape go in one piece: tickets are mostly plain text.
+        size_t run = i;
+        while (run < s.size() && Plain(static_cast<unsigned char>(s[run]), asciiOnly)) ++run;
+        if (run > i) {
+            out.append(s, i, run - i);
+            i = run;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         switch (c) {
             case '\b': out += "\\b"; ++i; continue;

@@ -38,6 +38,10 @@ std::string PercentDecode(std::string_view s, bool plusIsBlank) {
 }
 
 std::string Utf8Repair(std::string_view in) {
+    // Most bodies are plain ASCII: copy them whole.
+    size_t ascii = 0;
+    while (ascii < in.size() && static_cast<unsigned char>(in[ascii]) < 0x80) ++ascii;
+    if (ascii == in.size()) return std::string(in);
     std::string out;
     out.reserve(in.size());
     size_t i = 0;
