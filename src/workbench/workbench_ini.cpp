@@ -22,7 +22,7 @@ constexpr const char* kChaveDeviceParams = "DeviceParams";
 
 enum class TLeitura { Ausente, Lido, Ilegivel };
 
-TLeitura CarregarArquivo(CSimpleIniA& ini, const std::string& arquivo) {
+TLeitura CarregarArquivo(CSimpleIniA& ini, const std::string& arquivo, std::string* conteudo = nullptr) {
     std::error_code ec;
     const fs::file_status st = fs::status(arquivo, ec);
     if (st.type() == fs::file_type::not_found) return TLeitura::Ausente;
@@ -37,6 +37,7 @@ TLeitura CarregarArquivo(CSimpleIniA& ini, const std::string& arquivo) {
         return TLeitura::Ilegivel;
     }
     if (ini.LoadData(dados) < 0) return TLeitura::Ilegivel;
+    if (conteudo) *conteudo = std::move(dados);
     return TLeitura::Lido;
 }
 
@@ -119,7 +120,9 @@ void TArquivoConfiguracoes::Gravar(const TConfiguracoesBancada& valores) const {
     // meanwhile survive; an existing file that cannot be read must not be replaced.
     CSimpleIniA ini(/*isUtf8=*/true);
     ini.SetSpaces(false);
-    if (CarregarArquivo(ini, FArquivo) == TLeitura::Ilegivel) FalhaGravacao(FArquivo);
+    std::string atual;
+    const TLeitura leitura = CarregarArquivo(ini, FArquivo, &atual);
+    if (leitura == TLeitura::Ilegivel) FalhaGravacao(FArquivo);
 
     const auto gravar = [&](std::string_view secao, std::string_view chave, const std::string& valor) {
         const std::string s(secao), k(chave);
@@ -143,6 +146,8 @@ void TArquivoConfiguracoes::Gravar(const TConfiguracoesBancada& valores) const {
 
     std::string dados;
     if (ini.Save(dados, /*addSignature=*/false) < 0) FalhaGravacao(FArquivo);
+    // Every print job writes the file; most leave it as it was.
+    if (leitura == TLeitura::Lido && dados == atual) return;
 
     const fs::path destino(FArquivo);
     std::error_code ec;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -93,9 +94,12 @@ TEST(WorkbenchIni, WritesEveryKeyInOrderAndReadsItBack) {
         // Read against defaults that differ everywhere: every value comes from the file.
         const TConfiguracoesBancada outros = c.valores == Alterado() ? PrimeiroInicio() : Alterado();
         EXPECT_EQ(arq.Ler(outros), c.valores);
-        // A second write of the same values changes nothing.
+        // A second write of the same values leaves the file alone.
+        const auto quando = fs::last_write_time(arq.Arquivo()) - std::chrono::hours(1);
+        fs::last_write_time(arq.Arquivo(), quando);
         arq.Gravar(c.valores);
         EXPECT_EQ(ReadFile(arq.Arquivo()), c.texto);
+        EXPECT_EQ(fs::last_write_time(arq.Arquivo()), quando);
     }
 }
 
