@@ -17,9 +17,25 @@ using namespace mesaflux::posprinter;
 
 namespace {
 
-std::string Porta() {
-    static const std::string porta = "FILE:/tmp/mesaflux-tag-fuzz-" + std::to_string(getpid()) + ".bin";
-    return porta;
+// One active component per model for the whole run (opening a port per input would
+// dominate); each input starts from the job set-up with the character effects cleared.
+struct Componente {
+    explicit Componente(TPosPrinterModelo modelo) {
+        AplicarConfiguracaoDeTrabalho(pp, modelo, "FILE:/tmp/mesaflux-tag-fuzz-" + std::to_string(getpid()) + ".bin", "");
+        pp.SetOnEnviarStringDevice([this](const std::string& dados, bool& tratado) {
+            saida += dados.size();
+            tratado = true;
+        });
+        pp.Ativar();
+    }
+    TPosPrinter pp;
+    std::size_t saida = 0;
+};
+
+Componente& Para(TPosPrinterModelo modelo) {
+    static Componente texto(ppTexto);
+    static Componente epson(ppEscPosEpson);
+    return modelo == ppTexto ? texto : epson;
 }
 
 }  // namespace
@@ -29,27 +45,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t opcoes = data[0];
     const std::string texto(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    TPosPrinter pp;
-    AplicarConfiguracaoDeTrabalho(pp, (opcoes & 1) ? ppEscPosEpson : ppTexto, Porta(), "");
+    const TPosPrinterModelo modelo = (opcoes & 1) ? ppEscPosEpson : ppTexto;
+    Componente& c = Para(modelo);
+    TPosPrinter& pp = c.pp;
+    AplicarConfiguracaoDeTrabalho(pp, modelo, pp.Porta(), "");
+    pp.ConfigModoPagina() = TConfigModoPagina{};
+    pp.ConfigGaveta() = TConfigGaveta{};
+    pp.Reset();
     static const TPosPaginaCodigo kPaginas[] = {pc850, pcNone, pcUTF8, pc437, pc852, pc860, pc1252, pc850};
     pp.SetPaginaDeCodigo(kPaginas[(opcoes >> 1) & 7]);
     pp.SetIgnorarTags(opcoes & 0x10);
     pp.SetLinhasEntreCupons((opcoes & 0x20) ? 3 : 0);
     pp.SetTipoCorte((opcoes & 0x40) ? ctParcial : ctTotal);
-    std::size_t saida = 0;
-    pp.SetOnEnviarStringDevice([&](const std::string& dados, bool& tratado) {
-        saida += dados.size();
-        tratado = true;
-    });
+    c.saida = 0;
     try {
-        pp.Ativar();
         pp.Buffer().SetText(texto);
         pp.Imprimir("", (opcoes & 0x80) != 0, true, true, 1);
     } catch (const std::runtime_error&) {
         // A clear error of the engine (image, barcode, QR code, file): acceptable.
     }
+    if (!pp.Ativo() || !pp.Buffer().Empty()) std::abort();
     // Tags widen text (a line of dashes, centring, feeds) by a bounded factor; only ASCII art
     // grows with the square of its text (width times lines).
-    if (saida > 64 * size + size * size / 4 + 4096) std::abort();
+    if (c.saida > 64 * size + size * size / 4 + 4096) std::abort();
     return 0;
 }

@@ -37,7 +37,14 @@ void TPosBuffer::SetText(std::string_view texto) {
     FFins.clear();
     FTexto.reserve(texto.size());
     std::size_t inicio = 0;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto.find('\r') == std::string_view::npos) {
+        // The common case, LF breaks alone: jump from break to break.
+        for (std::size_t i; (i = texto.find('\n', inicio)) != std::string_view::npos; inicio = i + 1) {
+            FTexto.append(texto.substr(inicio, i - inicio));
+            FFins.push_back(FTexto.size());
+        }
+    }
+    for (std::size_t i = inicio; i < texto.size(); ++i) {
         const char c = texto[i];
         if (c != '\r' && c != '\n') continue;
         FTexto.append(texto.substr(inicio, i - inicio));

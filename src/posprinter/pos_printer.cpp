@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace mesaflux::posprinter {
@@ -38,6 +40,19 @@ std::string DataHoraBanner() {
     std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d:%02d:%03d", t.Day, t.Month, t.Year % 100, t.Hour,
                   t.Minute, t.Second, t.Millisecond);
     return buf;
+}
+
+// No byte above 7F; eight bytes at a time, without an early exit, so it vectorises.
+bool SoAscii(std::string_view s) {
+    std::uint64_t ou = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        ou |= w;
+    }
+    for (; i < s.size(); ++i) ou |= static_cast<unsigned char>(s[i]);
+    return (ou & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -209,15 +224,15 @@ void TPosPrinter::Imprimir(const std::string& AString, bool PulaLinha, bool Deco
     }
 
     // Tags are translated after the code-page conversion, so command bytes are never converted.
-    ByteString dados = CodificarPagina ? ConverterParaPaginaCodigo(texto) : common::TextoParaAnsi(texto);
+    ByteString dados = CodificarPagina ? ConverterParaPaginaCodigo(std::move(texto)) : common::TextoParaAnsi(texto);
     // Text already broken with LF alone needs no rewrite when LF is the model's line feed.
     if (pulo != "\n" || dados.find('\r') != ByteString::npos) dados = common::TrocarQuebraLinha(dados, pulo);
     if (DecodificarTags) dados = FTagProcessor->DecodificarTagsFormatacao(dados);
     if (PulaLinha) dados += pulo;
-    for (int i = 0; i < Copias; ++i) EnviarStringDevice(dados);
+    for (int i = 0; i < Copias; ++i) EnviarStringDevice(i + 1 < Copias ? dados : std::move(dados));
 }
 
-ByteString TPosPrinter::ConverterParaPaginaCodigo(const std::string& ATexto) const {
+ByteString TPosPrinter::ConverterParaPaginaCodigo(std::string ATexto) const {
     int pagina = 0;
     switch (FPaginaDeCodigo) {
         case pc437: pagina = common::kPagina437; break;
@@ -230,8 +245,7 @@ ByteString TPosPrinter::ConverterParaPaginaCodigo(const std::string& ATexto) con
     }
     if (pagina == 0) return common::RemoverAcentos(ATexto);
     // Every supported page keeps the ASCII bytes as they are.
-    const bool ascii = std::all_of(ATexto.begin(), ATexto.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) return ATexto;
+    if (SoAscii(ATexto)) return ATexto;
     return common::TextoParaPaginaCodigo(ATexto, pagina);
 }
 

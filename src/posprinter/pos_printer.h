@@ -147,7 +147,7 @@ public:
 
     // Ticket text to printer bytes: ANSI reduction then the printer's code page;
     // plain ASCII for pcNone.
-    ByteString ConverterParaPaginaCodigo(const std::string& ATexto) const;
+    ByteString ConverterParaPaginaCodigo(std::string ATexto) const;
 
 private:
     void EnviarStringDevice(ByteString AString);
