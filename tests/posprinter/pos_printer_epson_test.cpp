@@ -2,6 +2,7 @@
 // printer over TCP, a pseudo-terminal as serial port, and files.
 #include "posprinter/job_settings.h"
 #include "posprinter/pos_printer.h"
+#include "posprinter/tag_processor.h"
 
 #include "support/hex_bytes.h"
 #include "support/pty_pair.h"
@@ -227,4 +228,31 @@ TEST(PosPrinterEpson, ReferenceTicketBecomesOneEpsonJob) {
     EXPECT_NE(b.find(qr), std::string::npos);
     EXPECT_EQ(b.substr(b.size() - 4), ByteString("\x1d\x56\x00\n", 4));
     EXPECT_EQ(std::count(b.begin(), b.end(), '\n'), 41);
+}
+
+TEST(PosPrinterEpson, TagsWithTheEpsonSet) {
+    TempDir dir;
+    Epson e("FILE:" + (dir / "t.bin").string());
+    auto T = [&](const std::string& s) { return e.pp.TagProcessor().DecodificarTagsFormatacao(s); };
+    struct Case { const char* in; ByteString out; } cases[] = {
+        {"<abre_gaveta>x</abre_gaveta>", ByteString("\x1b\x70\x00\x32\xc8", 5)},
+        {"<abre_gaveta>2</abre_gaveta>", ByteString("\x1b\x70\x01\x32\xc8", 5)},
+        {"</abre_gaveta>", ByteString("\x1b\x70\x00\x32\xc8", 5)},
+        {"<logo_imprimir>0</logo_imprimir></logo>", ""},
+        {"<logo_imprimir>1</logo_imprimir></logo>", ByteString("\x1d\x28\x4c\x06\x00\x30\x45\x20\x20\x01\x01", 11)},
+        {"<c>a</c>", ByteString("\x1b\x21\x01" "a" "\x1b\x21\x00", 7)},
+        {"</fb></fa>", ByteString("\x1b\x4d\x01\x1b\x4d\x00", 6)},
+        // Centring counts command bytes as characters and uses the width in force.
+        {"<e><ce>X</ce></e>", "\x1b\x21\x20" + std::string(11, ' ') + "X" + std::string(12, ' ') +
+                                  ByteString("\x1b\x21\x00", 3)},
+        {"<ce><e>X</e></ce>", std::string(20, ' ') + "\x1b\x21\x20X" + ByteString("\x1b\x21\x00", 3) +
+                                  std::string(21, ' ')},
+        {"</corte_parcial>", "\x1d\x56\x01"},
+        {"</zera>", "\x1b\x40\x1b\x32\x1b\x74\x02"},
+        {"<std>123</std>", "123"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(SameBytes(c.out, T(c.in))) << c.in;
+    e.pp.SetCortaPapel(false);
+    e.pp.SetLinhasEntreCupons(2);
+    EXPECT_EQ(T("</corte>"), " \n \n");
 }
