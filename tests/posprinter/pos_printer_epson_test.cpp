@@ -256,3 +256,17 @@ TEST(PosPrinterEpson, TagsWithTheEpsonSet) {
     e.pp.SetLinhasEntreCupons(2);
     EXPECT_EQ(T("</corte>"), " \n \n");
 }
+
+TEST(PosPrinterEpson, CutAndDrawerCommandsPrintPendingLinesFirst) {
+    TempDir dir;
+    Epson e("FILE:" + (dir / "t.bin").string());
+    e.pp.Ativar();
+    e.pp.Buffer().Add("a");
+    e.pp.CortarPapel(true);  // neither feeds nor looks at CortaPapel
+    e.pp.AbrirGaveta(2);
+    e.pp.Desativar();
+    EXPECT_TRUE(SameBytes(kInicializa + "a\n" + ByteString("\x1d\x56\x01\x1b\x70\x01\x32\xc8", 8),
+                          ReadFile(dir / "t.bin")));
+    EXPECT_TRUE(e.Registrou("CortarPapel(Parcial)"));
+    EXPECT_TRUE(e.Registrou("AbrirGaveta"));
+}
