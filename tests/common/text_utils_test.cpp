@@ -1,4 +1,5 @@
 #include "common/text_utils.h"
+#include "support/hex_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,8 @@ namespace {
 using namespace mesaflux::common;
 using namespace std::string_literals;
 
-std::string Hex(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
+// Whole dumps: a difference anywhere shows.
+std::string Hex(const std::string& s) { return mesaflux::testing::HexDump(s, s.size()); }
 
 TEST(TextoLegivel, NamesControlBytesAndNumbersTheRest) {
     EXPECT_EQ(TextoLegivel("\x1B" "E\x01" "A\r\n\xE7"), "[ESC]E[SOH]A[CR][LF][231]");

@@ -1,4 +1,5 @@
 #include "posprinter/raster_bitmap.h"
+#include "support/hex_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,8 @@ using namespace std::string_literals;
 using mesaflux::testing::TempDir;
 using mesaflux::testing::WriteFile;
 
-std::string Hex(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
+// Whole dumps: a difference anywhere shows.
+std::string Hex(const std::string& s) { return mesaflux::testing::HexDump(s, s.size()); }
 
 void Le(std::string& s, std::int64_t v, int n) {
     for (int i = 0; i < n; ++i) s += static_cast<char>(i < 8 ? (static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF : 0);
