@@ -1,5 +1,6 @@
 // `mesaflux info`: asks the printer for its maker, firmware, model, serial number and cutter.
 #include "app/command_registry.h"
+#include "app/printer_options.h"
 #include "posprinter/job_settings.h"
 #include "posprinter/pos_printer.h"
 
@@ -34,9 +35,7 @@ RegisterCommand reg([](CLI::App& app) {
     cmd->add_option("--port", o->port, "Port: TCP:<host>[:<port>] or a serial port such as /dev/ttyUSB0 or COMn")
         ->required();
     cmd->add_option("--model", o->model, "Printer model by name (default ppEscPosEpson)")
-        ->check([](const std::string& n) {
-            return posprinter::ModeloPorNome(n) ? std::string() : "unknown printer model: " + n;
-        });
+        ->check(ValidarModelo);
     cmd->callback([o] { ExitCode() = RunInfo(*o); });
 });
 

@@ -1,6 +1,7 @@
 // `mesaflux print`: prints a ticket (text with formatting tags, UTF-8) on one port with
 // the printer set-up of a server print job.
 #include "app/command_registry.h"
+#include "app/printer_options.h"
 #include "posprinter/job_settings.h"
 #include "posprinter/pos_printer.h"
 
@@ -19,10 +20,6 @@ struct PrintOptions {
     std::string log;
     std::string file;
 };
-
-std::string ValidarModelo(const std::string& nome) {
-    return posprinter::ModeloPorNome(nome) ? std::string() : "unknown printer model: " + nome;
-}
 
 int RunPrint(const PrintOptions& o) {
     std::string texto;
