@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <netinet/in.h>
@@ -139,12 +140,14 @@ TEST(DeviceTcp, TerminatorSplitAcrossPacketsIsFound) {
     socklen_t len = sizeof a;
     ::getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
     ::listen(srv, 1);
-    std::thread peer([srv] {
+    // The peer keeps the connection until both reads are done, however slow the machine.
+    std::promise<void> readsDone;
+    std::thread peer([srv, done = readsDone.get_future()] {
         int c = ::accept(srv, nullptr, nullptr);
         ::send(c, "abc\r", 4, 0);
         std::this_thread::sleep_for(50ms);
         ::send(c, "\nrest", 5, 0);
-        std::this_thread::sleep_for(200ms);
+        done.wait_for(10s);
         ::close(c);
     });
     TDevice dev;
@@ -152,6 +155,7 @@ TEST(DeviceTcp, TerminatorSplitAcrossPacketsIsFound) {
     dev.Ativar();
     EXPECT_EQ(dev.LeString(1000, 0, "\r\n"), "abc");
     EXPECT_EQ(dev.LeString(1000, 4), "rest");
+    readsDone.set_value();
     dev.Desativar();
     peer.join();
     ::close(srv);
