@@ -9,7 +9,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <cctype>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace mesaflux::app {
 
@@ -22,7 +25,22 @@ struct VirtualPrinterOptions {
     bool silent = false;
     std::string firmware, maker, model, serial;
     int typeId = -1;
+    std::vector<std::string> answers;
 };
+
+// Hexadecimal bytes, blanks allowed between them ("1d f8 31").
+bool Unhex(const std::string& s, ByteString& out) {
+    std::string digits;
+    for (char c : s) {
+        if (c == ' ') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        digits += c;
+    }
+    if (digits.empty() || digits.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return true;
+}
 
 // "host:port", "[v6]:port" or ":port".
 bool SplitListen(const std::string& s, std::string& host, std::uint16_t& port) {
@@ -60,6 +78,15 @@ int RunVirtualPrinter(const VirtualPrinterOptions& o) {
     if (!o.model.empty()) vp.SetInfo('C', o.model);
     if (!o.serial.empty()) vp.SetInfo('D', o.serial);
     if (o.typeId >= 0) vp.SetTypeId(static_cast<std::uint8_t>(o.typeId));
+    for (const std::string& a : o.answers) {
+        const auto eq = a.find('=');
+        ByteString query, answer;
+        if (eq == std::string::npos || !Unhex(a.substr(0, eq), query) || !Unhex(a.substr(eq + 1), answer)) {
+            std::cerr << "mesaflux virtual-printer: resposta inválida: " << a << '\n';
+            return 2;
+        }
+        vp.SetAnswer(query, answer);
+    }
 
     boost::asio::io_context io;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
@@ -96,6 +123,9 @@ RegisterCommand reg([](CLI::App& app) {
     cmd->add_option("--maker", o->maker, "Answer to GS I B");
     cmd->add_option("--model", o->model, "Answer to GS I C");
     cmd->add_option("--serial", o->serial, "Answer to GS I D");
+    cmd->add_option("--answer", o->answers,
+                    "Scripted answer QUERY=ANSWER in hexadecimal (\"1df831=0000000000\"): written back whenever "
+                    "the received bytes end with QUERY; repeatable, for printers of other families");
     cmd->add_option("--type-id", o->typeId, "Byte answered to GS I 2 (bit 1 = cutter present; default 2)")
         ->check(CLI::Range(0, 255));
     cmd->callback([o] { ExitCode() = RunVirtualPrinter(*o); });

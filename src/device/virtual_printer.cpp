@@ -60,6 +60,9 @@ struct VirtualPrinter::State {
                                      {'D', "VP0000001"}};
     std::uint8_t typeId = 0x02;
     bool silent = false;
+    // Scripted answers of other printer families: (query, answer), first match wins.
+    std::vector<std::pair<ByteString, ByteString>> answers;
+    std::size_t longestQuery = 0;
 
     struct Conn {
         ByteString bytes;
@@ -137,10 +140,28 @@ private:
         {
             std::lock_guard lock(FState->mutex);
             if (FIndex >= FState->forgotten) FState->conns[FIndex - FState->forgotten].bytes += chunk;
-            for (char c : chunk) Parse(static_cast<unsigned char>(c), answer);
+            for (char c : chunk) {
+                if (!Scripted(c, answer)) Parse(static_cast<unsigned char>(c), answer);
+            }
         }
         FState->changed.notify_all();
         if (!answer.empty()) Write(std::move(answer));
+    }
+
+    // A scripted query ends at this byte: its answer replaces any built-in one.
+    bool Scripted(char c, ByteString& answer) {
+        if (FState->answers.empty()) return false;
+        FRecent += c;
+        if (FRecent.size() > FState->longestQuery) FRecent.erase(0, FRecent.size() - FState->longestQuery);
+        for (const auto& [query, reply] : FState->answers) {
+            if (FRecent.size() >= query.size() && FRecent.compare(FRecent.size() - query.size(), query.size(), query) == 0) {
+                if (!FState->silent) answer += reply;
+                FRecent.clear();
+                FParse = 0;
+                return true;
+            }
+        }
+        return false;
     }
 
     // Real-time and information queries may straddle reads, so the parser keeps its state.
@@ -230,6 +251,7 @@ private:
     std::ofstream FBin;
     std::deque<ByteString> FOut;
     int FParse = 0;
+    ByteString FRecent;  // the last bytes, as long as the longest scripted query
     bool FFinished = false;
 };
 
@@ -333,6 +355,16 @@ VirtualPrinter::Sensors VirtualPrinter::GetSensors() const {
 void VirtualPrinter::SetInfo(char n, const std::string& text) {
     std::lock_guard lock(FState->mutex);
     FState->info[n] = text;
+}
+
+void VirtualPrinter::SetAnswer(const ByteString& query, const ByteString& answer) {
+    if (query.empty()) return;
+    std::lock_guard lock(FState->mutex);
+    auto& list = FState->answers;
+    std::erase_if(list, [&](const auto& e) { return e.first == query; });
+    if (!answer.empty()) list.emplace_back(query, answer);
+    FState->longestQuery = 0;
+    for (const auto& e : list) FState->longestQuery = std::max(FState->longestQuery, e.first.size());
 }
 
 void VirtualPrinter::SetTypeId(std::uint8_t b) {

@@ -61,6 +61,10 @@ public:
     void SetInfo(char n, const std::string& text);
     // The byte answered to GS I 2 (printer type; bit 1 = cutter present).
     void SetTypeId(std::uint8_t b);
+    // Answers of other printer families: when the bytes received on a connection end with
+    // `query`, `answer` is written back. Scripted answers take precedence over the built-in
+    // ones; an empty answer removes the entry.
+    void SetAnswer(const ByteString& query, const ByteString& answer);
     // A silent printer takes data and answers nothing.
     void SetSilent(bool silent);
 

@@ -67,6 +67,26 @@ TEST(VirtualPrinter, InformationAnswersAreFramedAndSettable) {
     EXPECT_EQ(vp.WaitJob(4), "ticket\x1DI2");
 }
 
+TEST(VirtualPrinter, ScriptedAnswersOverrideTheBuiltInOnes) {
+    VirtualPrinterFixture vp;
+    vp->SetAnswer("\x1D\xF8\x31", ByteString("\x00\x90\x00\x00\x00", 5));
+    vp->SetAnswer("\x1D\x49\x03", "1.02");  // a family that reads GS I 3 as firmware text
+    EXPECT_EQ(Ask(vp, "text\x1D\xF8\x31", 5), ByteString("\x00\x90\x00\x00\x00", 5));
+    EXPECT_EQ(Ask(vp, "\x1D\x49\x03", 4), "1.02");
+    EXPECT_EQ(Ask(vp, "\x10\x04\x01", 1), "\x16");  // others keep their built-in answer
+
+    // A query split over two writes still matches; an empty answer removes the entry.
+    platform::TcpClient c;
+    c.Connect("127.0.0.1", std::to_string(vp.Port()));
+    c.Send("\x1D\xF8");
+    std::this_thread::sleep_for(20ms);
+    c.Send("\x31");
+    EXPECT_EQ(c.RecvExact(5, 2000), ByteString("\x00\x90\x00\x00\x00", 5));
+    c.Close();
+    vp->SetAnswer("\x1D\x49\x03", "");
+    EXPECT_EQ(Ask(vp, "\x1D\x49\x03", 1), "\x31");
+}
+
 TEST(VirtualPrinter, RecordsEachConnectionInNumberedFiles) {
     TempDir dir;
     testing::WriteFile(dir / "0007.bin", "earlier run");
