@@ -140,6 +140,8 @@ ByteString TDevice::LeString(int ATimeOut, int NumBytes, const ByteString& Termi
                 desejados = 0;
             }
             resultado += pedaco;
+            // A library with nothing to give answers at once; do not spin on it.
+            if (pedaco.empty() && resultado.size() < desejados) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } while (resultado.size() < desejados && std::chrono::steady_clock::now() < prazo);
     }
     if (TemArqLog()) GravaLog("  " + resultado, true);

@@ -5,6 +5,8 @@
 #include "common/text_utils.h"
 #include "device/device.h"
 #include "platform/local_time.h"
+#include "posprinter/hooks/hook_registry.h"
+#include "posprinter/hooks/pos_printer_hook.h"
 #include "posprinter/pos_printer_models.h"
 #include "posprinter/tag_processor.h"
 #include "posprinter/tag_table.h"
@@ -158,20 +160,44 @@ void TPosPrinter::PrepararHook() {
         LiberarHook();
         return;
     }
-    // No vendor library is registered in this build: a port naming no brand finds none,
-    // and a named brand has no library to drive it.
     std::string marca;
     const std::string& porta = FDevice->Porta();
-    const std::size_t dp = porta.find(':');
-    if (dp != std::string::npos) {
+    if (const std::size_t dp = porta.find(':'); dp != std::string::npos) {
         std::size_t a = dp + 1, b = porta.size();
         while (a < b && static_cast<unsigned char>(porta[a]) <= ' ') ++a;
         while (b > a && static_cast<unsigned char>(porta[b - 1]) <= ' ') --b;
         for (std::size_t i = a; i < b; ++i)
             marca += (porta[i] >= 'a' && porta[i] <= 'z') ? static_cast<char>(porta[i] - 'a' + 'A') : porta[i];
     }
-    if (marca.empty()) throw EPosPrinterException("Nenhuma biblioteca de modo USB encontrada");
-    throw EPosPrinterException("Marca " + marca + ", não tem suporte em modo USB");
+    if (marca.empty()) {
+        marca = PrimeiraMarcaDisponivel();
+        if (marca.empty()) throw EPosPrinterException("Nenhuma biblioteca de modo USB encontrada");
+    }
+    if (FHook) {
+        if (FHookMarca == marca) return;
+        LiberarHook();
+    }
+    const TPosPrinterHookClass* classe = HookDaMarca(marca);
+    if (!classe) throw EPosPrinterException("Marca " + marca + ", não tem suporte em modo USB");
+
+    FHook = classe->Criar();
+    FHookMarca = marca;
+    try {
+        SetModelo(static_cast<TPosPrinterModelo>(FHook->PosPrinterModel()));
+        FHook->Init();
+    } catch (...) {
+        // A hook that failed to start must not stay bound-less: the next activation
+        // would find it and open the port with nothing behind it.
+        LiberarHook();
+        throw;
+    }
+    TPosPrinterHook* hook = FHook.get();
+    FDevice->SetHookAtivar([hook](const std::string& APort, const std::string&) { hook->Open(APort); });
+    FDevice->SetHookDesativar([hook](const std::string&) { hook->Close(); });
+    FDevice->SetHookEnviaString([hook](const ByteString& AData) { hook->WriteData(AData); });
+    FDevice->SetHookLeString([this](int NumBytes, int ATimeOut, ByteString& Retorno) {
+        Retorno = FHook ? FHook->ReadData(NumBytes, ATimeOut) : ByteString();
+    });
 }
 
 void TPosPrinter::LiberarHook() {
@@ -179,6 +205,8 @@ void TPosPrinter::LiberarHook() {
     FDevice->SetHookDesativar(nullptr);
     FDevice->SetHookEnviaString(nullptr);
     FDevice->SetHookLeString(nullptr);
+    FHook.reset();
+    FHookMarca.clear();
 }
 
 // ---- Printing ----

@@ -21,6 +21,7 @@
 namespace mesaflux::posprinter {
 
 class TTagProcessor;
+class TPosPrinterHook;
 
 class TPosPrinter {
 public:
@@ -36,6 +37,8 @@ public:
     std::string Porta() const;
     void SetPorta(const std::string& AValue);
     device::TDevice& Device() { return *FDevice; }
+    // The vendor library bound to a hook port by the last activation; nullptr when none.
+    const TPosPrinterHook* Hook() const { return FHook.get(); }
     const device::TDevice& Device() const { return *FDevice; }
     TPosPaginaCodigo PaginaDeCodigo() const { return FPaginaDeCodigo; }
     void SetPaginaDeCodigo(TPosPaginaCodigo v) { FPaginaDeCodigo = v; }
@@ -168,6 +171,8 @@ private:
     std::unique_ptr<device::TDevice> FDevice;
     std::unique_ptr<TPosPrinterClass> FPosPrinterClass;
     std::unique_ptr<TTagProcessor> FTagProcessor;
+    std::unique_ptr<TPosPrinterHook> FHook;  // vendor library of a "USB" port
+    std::string FHookMarca;
     TPosBuffer FBuffer;
 
     TPosPrinterModelo FModelo = ppTexto;
