@@ -32,9 +32,10 @@ RegisterCommand reg([](CLI::App& app) {
     auto o = std::make_shared<InfoOptions>();
     auto* cmd = app.add_subcommand(
         "info", "Read the printer's information (serial or TCP ports): Fabricante, Firmware, Modelo, Serial, Guilhotina");
-    cmd->add_option("--port", o->port, "Port: TCP:<host>[:<port>] or a serial port such as /dev/ttyUSB0 or COMn")
+    cmd->add_option("--port", o->port, "Port: TCP:<host>[:<port>], a serial port such as /dev/ttyUSB0 or COMn" +
+                                                   std::string(kAjudaPortaUSB))
         ->required();
-    cmd->add_option("--model", o->model, "Printer model by name (default ppEscPosEpson)")
+    cmd->add_option("--model", o->model, AjudaModelo())
         ->check(ValidarModelo);
     cmd->callback([o] { ExitCode() = RunInfo(*o); });
 });

@@ -54,10 +54,10 @@ RegisterCommand reg([](CLI::App& app) {
                  "48 columns, code page 850, tags translated, no feed or cut beyond the ticket's own tags");
     cmd->add_option("--port", o->port,
                     "Port: RAW:<queue> (spooler), TCP:<host>[:<port>], /dev/ttyUSB0 or COMn (serial), "
-                    "/dev/usb/lp0 or LPTn (parallel), FILE:<path> (file)")
+                    "/dev/usb/lp0 or LPTn (parallel), FILE:<path> (file)" +
+                        std::string(kAjudaPortaUSB))
         ->required();
-    cmd->add_option("--model", o->model,
-                    "Printer model by name: ppEscPosEpson (default), ppTexto (plain text, no commands), ...")
+    cmd->add_option("--model", o->model, AjudaModelo())
         ->check(ValidarModelo);
     cmd->add_option("--log", o->log, "Append the printer's trace lines to this file");
     cmd->add_option("FILE", o->file, "Ticket text; standard input when absent or -");

@@ -34,9 +34,10 @@ RegisterCommand reg([](CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "status", "Ask the printer for its status (serial or TCP ports) and print the flags found, such as "
                   "\"stSemPapel, \", or \"Nennhum Erro encontrado\"");
-    cmd->add_option("--port", o->port, "Port: TCP:<host>[:<port>] or a serial port such as /dev/ttyUSB0 or COMn")
+    cmd->add_option("--port", o->port, "Port: TCP:<host>[:<port>], a serial port such as /dev/ttyUSB0 or COMn" +
+                                                   std::string(kAjudaPortaUSB))
         ->required();
-    cmd->add_option("--model", o->model, "Printer model by name (default ppEscPosEpson)")
+    cmd->add_option("--model", o->model, AjudaModelo())
         ->check(ValidarModelo);
     cmd->callback([o] { ExitCode() = RunStatus(*o); });
 });
