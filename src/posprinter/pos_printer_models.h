@@ -13,10 +13,17 @@ namespace mesaflux::posprinter {
 class TPosPrinter;
 
 // The command set of `AModelo` for `AOwner`; the base (plain text) set for
-// `ppTexto` and for any model whose family is not built in.
+// `ppTexto` and for any value outside the enumeration.
 std::unique_ptr<TPosPrinterClass> CriarPosPrinterClass(TPosPrinterModelo AModelo, TPosPrinter& AOwner);
 
 // One creation function per family, each defined beside its command set.
-std::unique_ptr<TPosPrinterClass> CriarEscPosEpson(TPosPrinter& AOwner);  // esc_pos_epson.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscPosEpson(TPosPrinter& AOwner);    // esc_pos_epson.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscBematech(TPosPrinter& AOwner);    // models/esc_bematech.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscElgin(TPosPrinter& AOwner);       // models/esc_elgin.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscDaruma(TPosPrinter& AOwner);      // models/esc_daruma.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscEpsonP2(TPosPrinter& AOwner);     // models/esc_epson_p2.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscDiebold(TPosPrinter& AOwner);     // models/esc_diebold.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscCustomPos(TPosPrinter& AOwner);   // models/esc_custom_pos.cpp
+std::unique_ptr<TPosPrinterClass> CriarEscPosStar(TPosPrinter& AOwner);     // models/esc_pos_star.cpp
 
 }  // namespace mesaflux::posprinter
