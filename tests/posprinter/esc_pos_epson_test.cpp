@@ -146,8 +146,7 @@ TEST(EpsonTags, CombinedPrintModeFollowsTheFontStatus) {
     for (const auto& c : casos) {
         TPosPrinter pp;
         pp.SetModelo(ppEscPosEpson);
-        if (!dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()))
-            GTEST_SKIP() << "the component does not create TEscPosEpson for ppEscPosEpson yet";
+        ASSERT_NE(dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()), nullptr);
         for (std::size_t i = 0; i < c.tags.size(); ++i)
             EXPECT_TRUE(SameBytes(c.bytes[i], pp.TagProcessor().DecodificarTagsFormatacao(c.tags[i])))
                 << c.tags.front() << " step " << i << " " << c.tags[i];
@@ -335,8 +334,7 @@ TEST_F(Epson, RasterPictureAsNvGraphicsOrColumnBands) {
 TEST(ComandoImagemColunas, BandsOf24DotsBetweenSpacingCommands) {
     TPosPrinter pp;
     pp.SetModelo(ppEscPosEpson);
-    if (!dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()))
-        GTEST_SKIP() << "the component does not create TEscPosEpson for ppEscPosEpson yet";
+    ASSERT_NE(dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()), nullptr);
     pp.SetEspacoEntreLinhas(30);
     // 8 x 25: row 0 and row 24 printed at column 7.
     ByteString raster(25, '\0');
@@ -443,8 +441,7 @@ TEST(EpsonFimAFim, CentredBoldTicketWithCut) {
     TempDir dir;
     TPosPrinter pp;
     pp.SetModelo(ppEscPosEpson);
-    if (!dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()))
-        GTEST_SKIP() << "the component does not create TEscPosEpson for ppEscPosEpson yet";
+    ASSERT_NE(dynamic_cast<TEscPosEpson*>(&pp.PosPrinter()), nullptr);
     pp.SetPorta("FILE:" + (dir / "saida.bin").string());
     pp.SetColunasFonteNormal(48);
     pp.SetPaginaDeCodigo(pc850);
