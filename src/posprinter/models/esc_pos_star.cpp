@@ -4,7 +4,7 @@ namespace mesaflux::posprinter {
 
 TEscPosStar::TEscPosStar(TPosPrinter& AOwner) : TEscPosEpson(AOwner) {
     FModeloStr = "EscPosStar";
-    // Star's emulation has no GS V; ESC d 2 feeds and cuts, the same for both cut kinds.
+    // Both cut kinds go out as ESC d 2 on these printers.
     FCmd.CorteTotal = ByteString("\x1B\x64\x02", 3);
     FCmd.CorteParcial = FCmd.CorteTotal;
 }
