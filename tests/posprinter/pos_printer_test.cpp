@@ -383,7 +383,7 @@ TEST_F(Texto, HookPortsWithoutAVendorLibraryFailToActivate) {
     struct Case { const char* porta; const char* erro; } cases[] = {
         {"USB", "Nenhuma biblioteca de modo USB encontrada"},
         {"DLL", "Nenhuma biblioteca de modo USB encontrada"},
-        {"USB: elgin ", "Marca ELGIN, não tem suporte em modo USB"},
+        {"USB: zebra ", "Marca ZEBRA, não tem suporte em modo USB"},
     };
     for (const auto& c : cases) {
         pp.SetPorta(c.porta);
