@@ -14,20 +14,11 @@ namespace {
 
 using common::InteiroLE;
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
 // Width and height fields of the picture commands are two bytes wide.
 void ExigirLado(int valor, const char* lado) {
     if (valor > 0xFFFF)
         throw EPosPrinterException(std::string("Imagem maior que 65535 pontos de ") + lado);
 }
-
-bool Bit(unsigned char b, int n) { return (b >> n) & 1; }
 
 }  // namespace
 
@@ -35,36 +26,36 @@ TEscPosEpson::TEscPosEpson(TPosPrinter& AOwner) : TPosPrinterClass(AOwner) {
     FModeloStr = "EscPosEpson";
     FTagsNaoSuportadas = {"<msi>"};
 
-    FCmd.Zera = B({0x1B, 0x40});
-    FCmd.EspacoEntreLinhas = B({0x1B, 0x33});
-    FCmd.EspacoEntreLinhasPadrao = B({0x1B, 0x32});
-    FCmd.LigaNegrito = B({0x1B, 0x45, 0x01});
-    FCmd.DesligaNegrito = B({0x1B, 0x45, 0x00});
-    FCmd.LigaExpandido = B({0x1D, 0x21, 0x10});
-    FCmd.DesligaExpandido = B({0x1D, 0x21, 0x00});
-    FCmd.LigaAlturaDupla = B({0x1D, 0x21, 0x01});
-    FCmd.DesligaAlturaDupla = B({0x1D, 0x21, 0x00});
-    FCmd.LigaSublinhado = B({0x1B, 0x2D, 0x01});
-    FCmd.DesligaSublinhado = B({0x1B, 0x2D, 0x00});
-    FCmd.LigaItalico = B({0x1B, 0x34});
-    FCmd.DesligaItalico = B({0x1B, 0x35});
-    FCmd.LigaCondensado = B({0x0F});
-    FCmd.DesligaCondensado = B({0x12});
-    FCmd.LigaInvertido = B({0x1D, 0x42, 0x01});
-    FCmd.DesligaInvertido = B({0x1D, 0x42, 0x00});
-    FCmd.FonteNormal = B({0x1B, 0x21, 0x00});
-    FCmd.FonteA = B({0x1B, 0x4D, 0x00});
-    FCmd.FonteB = B({0x1B, 0x4D, 0x01});
-    FCmd.AlinhadoEsquerda = B({0x1B, 0x61, 0x00});
-    FCmd.AlinhadoCentro = B({0x1B, 0x61, 0x01});
-    FCmd.AlinhadoDireita = B({0x1B, 0x61, 0x02});
-    FCmd.Beep = B({0x1B, 0x28, 0x41, 0x05, 0x00, 0x61, 0x64, 0x01, 0x32, 0x32});
-    FCmd.CorteTotal = B({0x1D, 0x56, 0x00});
-    FCmd.CorteParcial = B({0x1D, 0x56, 0x01});
-    FCmd.PuloDeLinha = B({0x0A});
-    FCmd.LigaModoPagina = B({0x1B, 0x4C});
-    FCmd.DesligaModoPagina = B({0x1B, 0x53});
-    FCmd.ImprimePagina = B({0x1B, 0x0C});
+    FCmd.Zera = Bytes({0x1B, 0x40});
+    FCmd.EspacoEntreLinhas = Bytes({0x1B, 0x33});
+    FCmd.EspacoEntreLinhasPadrao = Bytes({0x1B, 0x32});
+    FCmd.LigaNegrito = Bytes({0x1B, 0x45, 0x01});
+    FCmd.DesligaNegrito = Bytes({0x1B, 0x45, 0x00});
+    FCmd.LigaExpandido = Bytes({0x1D, 0x21, 0x10});
+    FCmd.DesligaExpandido = Bytes({0x1D, 0x21, 0x00});
+    FCmd.LigaAlturaDupla = Bytes({0x1D, 0x21, 0x01});
+    FCmd.DesligaAlturaDupla = Bytes({0x1D, 0x21, 0x00});
+    FCmd.LigaSublinhado = Bytes({0x1B, 0x2D, 0x01});
+    FCmd.DesligaSublinhado = Bytes({0x1B, 0x2D, 0x00});
+    FCmd.LigaItalico = Bytes({0x1B, 0x34});
+    FCmd.DesligaItalico = Bytes({0x1B, 0x35});
+    FCmd.LigaCondensado = Bytes({0x0F});
+    FCmd.DesligaCondensado = Bytes({0x12});
+    FCmd.LigaInvertido = Bytes({0x1D, 0x42, 0x01});
+    FCmd.DesligaInvertido = Bytes({0x1D, 0x42, 0x00});
+    FCmd.FonteNormal = Bytes({0x1B, 0x21, 0x00});
+    FCmd.FonteA = Bytes({0x1B, 0x4D, 0x00});
+    FCmd.FonteB = Bytes({0x1B, 0x4D, 0x01});
+    FCmd.AlinhadoEsquerda = Bytes({0x1B, 0x61, 0x00});
+    FCmd.AlinhadoCentro = Bytes({0x1B, 0x61, 0x01});
+    FCmd.AlinhadoDireita = Bytes({0x1B, 0x61, 0x02});
+    FCmd.Beep = Bytes({0x1B, 0x28, 0x41, 0x05, 0x00, 0x61, 0x64, 0x01, 0x32, 0x32});
+    FCmd.CorteTotal = Bytes({0x1D, 0x56, 0x00});
+    FCmd.CorteParcial = Bytes({0x1D, 0x56, 0x01});
+    FCmd.PuloDeLinha = Bytes({0x0A});
+    FCmd.LigaModoPagina = Bytes({0x1B, 0x4C});
+    FCmd.DesligaModoPagina = Bytes({0x1B, 0x53});
+    FCmd.ImprimePagina = Bytes({0x1B, 0x0C});
 }
 
 ByteString TEscPosEpson::ComandoCodBarras(const std::string& ATag, const ByteString& ACodigo) {
@@ -77,18 +68,18 @@ ByteString TEscPosEpson::ComandoQrCode(const ByteString& ACodigo) {
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
     ByteString r;
     r.reserve(ACodigo.size() + 40);
-    r += B({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41});
     r += static_cast<char>('0' + c.Tipo());
     r += '\0';
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43});
     r += static_cast<char>(c.LarguraModulo());
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
     r += static_cast<char>('0' + c.ErrorLevel());
-    r += B({0x1D, 0x28, 0x6B});
+    r += Bytes({0x1D, 0x28, 0x6B});
     r += InteiroLE(static_cast<std::int64_t>(ACodigo.size() + 3), 2);
-    r += B({0x31, 0x50, 0x30});
+    r += Bytes({0x31, 0x50, 0x30});
     r += ACodigo;
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
     return r;
 }
 
@@ -102,12 +93,12 @@ ByteString TEscPosEpson::ComandoPaginaCodigo(TPosPaginaCodigo APagCodigo) {
         case pc1252: n = 16; break;
         default: return {};
     }
-    return B({0x1B, 0x74, static_cast<unsigned char>(n)});
+    return Bytes({0x1B, 0x74, static_cast<unsigned char>(n)});
 }
 
 ByteString TEscPosEpson::ComandoGaveta(int NumGaveta) {
     const TConfigGaveta& c = FPosPrinter.ConfigGaveta();
-    return B({0x1B, 0x70, static_cast<unsigned char>(NumGaveta > 1 ? 1 : 0), c.TempoON(), c.TempoOFF()});
+    return Bytes({0x1B, 0x70, static_cast<unsigned char>(NumGaveta > 1 ? 1 : 0), c.TempoON(), c.TempoOFF()});
 }
 
 ByteString TEscPosEpson::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
@@ -129,7 +120,7 @@ ByteString TEscPosEpson::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
     if (novo.Contains(ftAlturaDupla)) n |= 0x10;
     if (novo.Contains(ftExpandido)) n |= 0x20;
     if (novo.Contains(ftSublinhado)) n |= 0x80;
-    ByteString r = B({0x1B, 0x21, n});
+    ByteString r = Bytes({0x1B, 0x21, n});
     // ESC ! carries no reverse or italic; they are repeated so the new mode keeps them.
     if (novo.Contains(ftInvertido)) r += FCmd.LigaInvertido;
     if (novo.Contains(ftItalico)) r += FCmd.LigaItalico;
@@ -145,9 +136,9 @@ ByteString TEscPosEpson::ComandoConfiguraModoPagina() {
         case dirBaixoParaTopo: d = 1; break;
         default: d = 0; break;
     }
-    ByteString r = B({0x1B, 0x54, d});
+    ByteString r = Bytes({0x1B, 0x54, d});
     r += ComandoEspacoEntreLinhas(c.EspacoEntreLinhas());
-    r += B({0x1B, 0x57});
+    r += Bytes({0x1B, 0x57});
     r += InteiroLE(c.Esquerda(), 2);
     r += InteiroLE(c.Topo(), 2);
     r += InteiroLE(c.Largura(), 2);
@@ -159,29 +150,29 @@ void TEscPosEpson::LerStatus(TPosPrinterStatus& AStatus) {
     try {
         FPosPrinter.SetAtivo(true);
 
-        ByteString r = FPosPrinter.TxRx(B({0x10, 0x04, 0x01}), 1, 500, false);
+        ByteString r = FPosPrinter.TxRx(Bytes({0x10, 0x04, 0x01}), 1, 500, false);
         if (!r.empty()) {
             const auto b = static_cast<unsigned char>(r[0]);
-            if (!Bit(b, 2)) AStatus.Include(stGavetaAberta);
-            if (Bit(b, 3)) AStatus.Include(stOffLine);
-            if (Bit(b, 5)) AStatus.Include(stErro);
-            if (Bit(b, 6)) AStatus.Include(stImprimindo);
+            if (!BitLigado(b, 2)) AStatus.Include(stGavetaAberta);
+            if (BitLigado(b, 3)) AStatus.Include(stOffLine);
+            if (BitLigado(b, 5)) AStatus.Include(stErro);
+            if (BitLigado(b, 6)) AStatus.Include(stImprimindo);
         }
 
-        r = FPosPrinter.TxRx(B({0x10, 0x04, 0x02}), 1, 500, false);
+        r = FPosPrinter.TxRx(Bytes({0x10, 0x04, 0x02}), 1, 500, false);
         if (!r.empty()) {
             const auto b = static_cast<unsigned char>(r[0]);
-            if (Bit(b, 2)) AStatus.Include(stTampaAberta);
-            if (Bit(b, 3)) AStatus.Include(stImprimindo);
-            if (Bit(b, 5)) AStatus.Include(stSemPapel);
-            if (Bit(b, 6)) AStatus.Include(stErro);
+            if (BitLigado(b, 2)) AStatus.Include(stTampaAberta);
+            if (BitLigado(b, 3)) AStatus.Include(stImprimindo);
+            if (BitLigado(b, 5)) AStatus.Include(stSemPapel);
+            if (BitLigado(b, 6)) AStatus.Include(stErro);
         }
 
-        r = FPosPrinter.TxRx(B({0x10, 0x04, 0x04}), 1, 500, false);
+        r = FPosPrinter.TxRx(Bytes({0x10, 0x04, 0x04}), 1, 500, false);
         if (!r.empty()) {
             const auto b = static_cast<unsigned char>(r[0]);
-            if (Bit(b, 2) && Bit(b, 3)) AStatus.Include(stPoucoPapel);
-            if (Bit(b, 5) && Bit(b, 6)) AStatus.Include(stSemPapel);
+            if (BitLigado(b, 2) && BitLigado(b, 3)) AStatus.Include(stPoucoPapel);
+            if (BitLigado(b, 5) && BitLigado(b, 6)) AStatus.Include(stSemPapel);
         }
     } catch (const std::exception&) {
         AStatus.Include(stErroLeitura);
@@ -198,13 +189,13 @@ std::string TEscPosEpson::LerInfo() {
 
     std::string info;
     for (const Consulta& c : kConsultas) {
-        ByteString r = FPosPrinter.TxRx(B({0x1D, 0x49, c.n}), 0, 500, true);
+        ByteString r = FPosPrinter.TxRx(Bytes({0x1D, 0x49, c.n}), 0, 500, true);
         if (!r.empty() && r.back() == '\0') r.pop_back();  // the terminator is no part of the text
         info += std::string(c.nome) + "=" + common::AnsiParaTexto(r.empty() ? r : r.substr(1)) + "\r\n";
     }
-    const ByteString tipo = FPosPrinter.TxRx(B({0x1D, 0x49, 0x32}), 1, 500, false);
+    const ByteString tipo = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0x32}), 1, 500, false);
     if (!tipo.empty())
-        info += std::string("Guilhotina=") + (Bit(static_cast<unsigned char>(tipo[0]), 1) ? "1" : "0") + "\r\n";
+        info += std::string("Guilhotina=") + (BitLigado(static_cast<unsigned char>(tipo[0]), 1) ? "1" : "0") + "\r\n";
     return info;
 }
 
@@ -212,17 +203,17 @@ ByteString TEscPosEpson::ComandoImprimirImagemRasterStr(const ByteString& Raster
     if (FPosPrinter.ConfigLogo().KeyCode2() == 0) return ComandoImagemColunas(FPosPrinter, RasterStr, AWidth);
     ExigirLado(AWidth, "largura");
     ExigirLado(AHeight, "altura");
-    ByteString corpo = B({0x30, 0x70, 0x30, 0x01, 0x01, 0x31});
+    ByteString corpo = Bytes({0x30, 0x70, 0x30, 0x01, 0x01, 0x31});
     corpo.reserve(corpo.size() + 4 + RasterStr.size());
     corpo += InteiroLE(AWidth, 2);
     corpo += InteiroLE(AHeight, 2);
     corpo += RasterStr;
 
-    ByteString r = B({0x1D, 0x38, 0x4C});
+    ByteString r = Bytes({0x1D, 0x38, 0x4C});
     r.reserve(7 + corpo.size() + 7);
     r += InteiroLE(static_cast<std::int64_t>(corpo.size()), 4);
     r += corpo;
-    r += B({0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32});
+    r += Bytes({0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32});
     return r;
 }
 
@@ -230,10 +221,10 @@ ByteString TEscPosEpson::ComandoLogo() {
     const TConfigLogo& c = FPosPrinter.ConfigLogo();
     if (c.KeyCode2() == 0) {
         const int m = (c.FatorX() > 1 ? 1 : 0) + (c.FatorY() > 1 ? 2 : 0);
-        return B({0x1C, 0x70, static_cast<unsigned char>(KeyCodeLegado(c.KeyCode1())), static_cast<unsigned char>(m)});
+        return Bytes({0x1C, 0x70, static_cast<unsigned char>(KeyCodeLegado(c.KeyCode1())), static_cast<unsigned char>(m)});
     }
     VerificarKeyCodes();
-    return B({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, c.KeyCode1(), c.KeyCode2(), c.FatorX(), c.FatorY()});
+    return Bytes({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, c.KeyCode1(), c.KeyCode2(), c.FatorX(), c.FatorY()});
 }
 
 ByteString TEscPosEpson::ComandoGravarLogoRasterStr(const ByteString& RasterStr, int AWidth, int AHeight) {
@@ -242,14 +233,14 @@ ByteString TEscPosEpson::ComandoGravarLogoRasterStr(const ByteString& RasterStr,
     VerificarKeyCodes();
     ExigirLado(AWidth, "largura");
     ExigirLado(AHeight, "altura");
-    ByteString corpo = B({0x30, 0x43, 0x30, c.KeyCode1(), c.KeyCode2(), 0x01});
+    ByteString corpo = Bytes({0x30, 0x43, 0x30, c.KeyCode1(), c.KeyCode2(), 0x01});
     corpo.reserve(corpo.size() + 6 + RasterStr.size());
     corpo += InteiroLE(AWidth, 2);
     corpo += InteiroLE(AHeight, 2);
     corpo += '\x31';
     corpo += RasterStr;
     corpo += '\x01';
-    ByteString r = B({0x1D, 0x38, 0x4C});
+    ByteString r = Bytes({0x1D, 0x38, 0x4C});
     r += InteiroLE(static_cast<std::int64_t>(corpo.size()), 4);
     r += corpo;
     return r;
@@ -259,7 +250,7 @@ ByteString TEscPosEpson::ComandoApagarLogo() {
     const TConfigLogo& c = FPosPrinter.ConfigLogo();
     if (c.KeyCode2() == 0) return ComandoGravarLogoLegado(ByteString(1, '\0'), 1, 1, KeyCodeLegado(c.KeyCode1()));
     VerificarKeyCodes();
-    return B({0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, c.KeyCode1(), c.KeyCode2()});
+    return Bytes({0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, c.KeyCode1(), c.KeyCode2()});
 }
 
 void TEscPosEpson::VerificarKeyCodes() {

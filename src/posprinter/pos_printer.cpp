@@ -142,8 +142,15 @@ void TPosPrinter::Ativar() {
     PrepararHook();
     FDevice->Ativar();
     FAtivo = true;
-    FPosPrinterClass->Configurar();
     FInicializada = false;
+    try {
+        FPosPrinterClass->Configurar();
+    } catch (...) {
+        // A printer that could not be configured is not active: close the port again so
+        // the caller's error and the component's state agree.
+        Desativar();
+        throw;
+    }
 }
 
 void TPosPrinter::Desativar() {

@@ -6,6 +6,7 @@
 #include "posprinter/pos_printer_exception.h"
 #include "posprinter/raster.h"
 #include "posprinter/tag_processor.h"
+#include "support/error_text.h"
 #include "support/hex_bytes.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
@@ -18,6 +19,8 @@
 #include <thread>
 
 using mesaflux::ByteString;
+using mesaflux::testing::Erro;
+using mesaflux::Bytes;
 using mesaflux::testing::ReadFile;
 using mesaflux::testing::SameBytes;
 using mesaflux::testing::TempDir;
@@ -25,23 +28,6 @@ using namespace mesaflux::posprinter;
 using namespace std::string_literals;
 
 namespace {
-
-ByteString H(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-// The message of the EPosPrinterException that `f` raises ("" when none).
-template <typename F>
-std::string Erro(F f) {
-    try {
-        f();
-    } catch (const EPosPrinterException& e) {
-        return e.what();
-    }
-    return "";
-}
 
 struct Epson : ::testing::Test {
     TPosPrinter pp;
@@ -51,36 +37,36 @@ struct Epson : ::testing::Test {
 TEST_F(Epson, FillsTheCommandTable) {
     const TPosComandos& c = epson.Cmd();
     struct { const char* campo; const ByteString& bytes; ByteString esperado; } casos[] = {
-        {"Zera", c.Zera, H({0x1B, 0x40})},
-        {"EspacoEntreLinhas", c.EspacoEntreLinhas, H({0x1B, 0x33})},
-        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, H({0x1B, 0x32})},
-        {"LigaNegrito", c.LigaNegrito, H({0x1B, 0x45, 0x01})},
-        {"DesligaNegrito", c.DesligaNegrito, H({0x1B, 0x45, 0x00})},
-        {"LigaExpandido", c.LigaExpandido, H({0x1D, 0x21, 0x10})},
-        {"DesligaExpandido", c.DesligaExpandido, H({0x1D, 0x21, 0x00})},
-        {"LigaAlturaDupla", c.LigaAlturaDupla, H({0x1D, 0x21, 0x01})},
-        {"DesligaAlturaDupla", c.DesligaAlturaDupla, H({0x1D, 0x21, 0x00})},
-        {"LigaSublinhado", c.LigaSublinhado, H({0x1B, 0x2D, 0x01})},
-        {"DesligaSublinhado", c.DesligaSublinhado, H({0x1B, 0x2D, 0x00})},
-        {"LigaItalico", c.LigaItalico, H({0x1B, 0x34})},
-        {"DesligaItalico", c.DesligaItalico, H({0x1B, 0x35})},
-        {"LigaCondensado", c.LigaCondensado, H({0x0F})},
-        {"DesligaCondensado", c.DesligaCondensado, H({0x12})},
-        {"LigaInvertido", c.LigaInvertido, H({0x1D, 0x42, 0x01})},
-        {"DesligaInvertido", c.DesligaInvertido, H({0x1D, 0x42, 0x00})},
-        {"FonteNormal", c.FonteNormal, H({0x1B, 0x21, 0x00})},
-        {"FonteA", c.FonteA, H({0x1B, 0x4D, 0x00})},
-        {"FonteB", c.FonteB, H({0x1B, 0x4D, 0x01})},
-        {"AlinhadoEsquerda", c.AlinhadoEsquerda, H({0x1B, 0x61, 0x00})},
-        {"AlinhadoCentro", c.AlinhadoCentro, H({0x1B, 0x61, 0x01})},
-        {"AlinhadoDireita", c.AlinhadoDireita, H({0x1B, 0x61, 0x02})},
-        {"Beep", c.Beep, H({0x1B, 0x28, 0x41, 0x05, 0x00, 0x61, 0x64, 0x01, 0x32, 0x32})},
-        {"CorteTotal", c.CorteTotal, H({0x1D, 0x56, 0x00})},
-        {"CorteParcial", c.CorteParcial, H({0x1D, 0x56, 0x01})},
-        {"PuloDeLinha", c.PuloDeLinha, H({0x0A})},
-        {"LigaModoPagina", c.LigaModoPagina, H({0x1B, 0x4C})},
-        {"DesligaModoPagina", c.DesligaModoPagina, H({0x1B, 0x53})},
-        {"ImprimePagina", c.ImprimePagina, H({0x1B, 0x0C})},
+        {"Zera", c.Zera, Bytes({0x1B, 0x40})},
+        {"EspacoEntreLinhas", c.EspacoEntreLinhas, Bytes({0x1B, 0x33})},
+        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, Bytes({0x1B, 0x32})},
+        {"LigaNegrito", c.LigaNegrito, Bytes({0x1B, 0x45, 0x01})},
+        {"DesligaNegrito", c.DesligaNegrito, Bytes({0x1B, 0x45, 0x00})},
+        {"LigaExpandido", c.LigaExpandido, Bytes({0x1D, 0x21, 0x10})},
+        {"DesligaExpandido", c.DesligaExpandido, Bytes({0x1D, 0x21, 0x00})},
+        {"LigaAlturaDupla", c.LigaAlturaDupla, Bytes({0x1D, 0x21, 0x01})},
+        {"DesligaAlturaDupla", c.DesligaAlturaDupla, Bytes({0x1D, 0x21, 0x00})},
+        {"LigaSublinhado", c.LigaSublinhado, Bytes({0x1B, 0x2D, 0x01})},
+        {"DesligaSublinhado", c.DesligaSublinhado, Bytes({0x1B, 0x2D, 0x00})},
+        {"LigaItalico", c.LigaItalico, Bytes({0x1B, 0x34})},
+        {"DesligaItalico", c.DesligaItalico, Bytes({0x1B, 0x35})},
+        {"LigaCondensado", c.LigaCondensado, Bytes({0x0F})},
+        {"DesligaCondensado", c.DesligaCondensado, Bytes({0x12})},
+        {"LigaInvertido", c.LigaInvertido, Bytes({0x1D, 0x42, 0x01})},
+        {"DesligaInvertido", c.DesligaInvertido, Bytes({0x1D, 0x42, 0x00})},
+        {"FonteNormal", c.FonteNormal, Bytes({0x1B, 0x21, 0x00})},
+        {"FonteA", c.FonteA, Bytes({0x1B, 0x4D, 0x00})},
+        {"FonteB", c.FonteB, Bytes({0x1B, 0x4D, 0x01})},
+        {"AlinhadoEsquerda", c.AlinhadoEsquerda, Bytes({0x1B, 0x61, 0x00})},
+        {"AlinhadoCentro", c.AlinhadoCentro, Bytes({0x1B, 0x61, 0x01})},
+        {"AlinhadoDireita", c.AlinhadoDireita, Bytes({0x1B, 0x61, 0x02})},
+        {"Beep", c.Beep, Bytes({0x1B, 0x28, 0x41, 0x05, 0x00, 0x61, 0x64, 0x01, 0x32, 0x32})},
+        {"CorteTotal", c.CorteTotal, Bytes({0x1D, 0x56, 0x00})},
+        {"CorteParcial", c.CorteParcial, Bytes({0x1D, 0x56, 0x01})},
+        {"PuloDeLinha", c.PuloDeLinha, Bytes({0x0A})},
+        {"LigaModoPagina", c.LigaModoPagina, Bytes({0x1B, 0x4C})},
+        {"DesligaModoPagina", c.DesligaModoPagina, Bytes({0x1B, 0x53})},
+        {"ImprimePagina", c.ImprimePagina, Bytes({0x1B, 0x0C})},
     };
     for (const auto& k : casos) EXPECT_TRUE(SameBytes(k.esperado, k.bytes)) << k.campo;
     EXPECT_EQ(epson.ModeloStr(), "EscPosEpson");
@@ -90,42 +76,42 @@ TEST_F(Epson, FillsTheCommandTable) {
 }
 
 TEST_F(Epson, SpacingInitialisationFeedsCodePagesAndDrawer) {
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x32}), epson.ComandoEspacoEntreLinhas(0)));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0x18}), epson.ComandoEspacoEntreLinhas(24)));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0xFF}), epson.ComandoEspacoEntreLinhas(255)));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x32, 0x1B, 0x74, 0x02}), epson.ComandoInicializa()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x32}), epson.ComandoEspacoEntreLinhas(0)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0x18}), epson.ComandoEspacoEntreLinhas(24)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0xFF}), epson.ComandoEspacoEntreLinhas(255)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x32, 0x1B, 0x74, 0x02}), epson.ComandoInicializa()));
     pp.SetEspacoEntreLinhas(30);
     pp.SetPaginaDeCodigo(pcUTF8);
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0x1E}), epson.ComandoInicializa()));
-    EXPECT_TRUE(SameBytes(H({0x20, 0x0A, 0x20, 0x0A}), epson.ComandoPuloLinhas(2)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0x1E}), epson.ComandoInicializa()));
+    EXPECT_TRUE(SameBytes(Bytes({0x20, 0x0A, 0x20, 0x0A}), epson.ComandoPuloLinhas(2)));
 
     const std::pair<TPosPaginaCodigo, ByteString> paginas[] = {
-        {pc437, H({0x1B, 0x74, 0x00})}, {pc850, H({0x1B, 0x74, 0x02})}, {pc852, H({0x1B, 0x74, 0x12})},
-        {pc860, H({0x1B, 0x74, 0x03})}, {pc1252, H({0x1B, 0x74, 0x10})}, {pcUTF8, ""}, {pcNone, ""},
+        {pc437, Bytes({0x1B, 0x74, 0x00})}, {pc850, Bytes({0x1B, 0x74, 0x02})}, {pc852, Bytes({0x1B, 0x74, 0x12})},
+        {pc860, Bytes({0x1B, 0x74, 0x03})}, {pc1252, Bytes({0x1B, 0x74, 0x10})}, {pcUTF8, ""}, {pcNone, ""},
     };
     for (const auto& [pagina, bytes] : paginas)
         EXPECT_TRUE(SameBytes(bytes, epson.ComandoPaginaCodigo(pagina))) << NomePaginaCodigo(pagina);
 
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x70, 0x01, 0x32, 0xC8}), epson.ComandoGaveta(2)));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x70, 0x00, 0x32, 0xC8}), epson.ComandoGaveta(1)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x70, 0x01, 0x32, 0xC8}), epson.ComandoGaveta(2)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x70, 0x00, 0x32, 0xC8}), epson.ComandoGaveta(1)));
     pp.ConfigGaveta().SetTempoON(10);
     pp.ConfigGaveta().SetTempoOFF(0);
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x70, 0x00, 0x0A, 0x00}), epson.ComandoGaveta(0)));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x70, 0x00, 0x0A, 0x00}), epson.ComandoGaveta(0)));
 }
 
 TEST_F(Epson, FontEffectsFromTheNormalFont) {
     // Status holds ftNormal alone: each builder sees the status after its own change.
     const struct { TPosTipoFonte fonte; bool ligar; ByteString bytes; } casos[] = {
-        {ftNegrito, true, H({0x1B, 0x21, 0x08})},
-        {ftNegrito, false, H({0x1B, 0x21, 0x00})},
-        {ftCondensado, true, H({0x1B, 0x21, 0x01})},
-        {ftAlturaDupla, true, H({0x1B, 0x21, 0x10})},
-        {ftExpandido, true, H({0x1B, 0x21, 0x20})},
-        {ftSublinhado, true, H({0x1B, 0x21, 0x80})},
-        {ftInvertido, true, H({0x1D, 0x42, 0x01})},
-        {ftItalico, false, H({0x1B, 0x35})},
-        {ftFonteB, true, H({0x1B, 0x4D, 0x01})},
-        {ftFonteB, false, H({0x1B, 0x4D, 0x00})},
+        {ftNegrito, true, Bytes({0x1B, 0x21, 0x08})},
+        {ftNegrito, false, Bytes({0x1B, 0x21, 0x00})},
+        {ftCondensado, true, Bytes({0x1B, 0x21, 0x01})},
+        {ftAlturaDupla, true, Bytes({0x1B, 0x21, 0x10})},
+        {ftExpandido, true, Bytes({0x1B, 0x21, 0x20})},
+        {ftSublinhado, true, Bytes({0x1B, 0x21, 0x80})},
+        {ftInvertido, true, Bytes({0x1D, 0x42, 0x01})},
+        {ftItalico, false, Bytes({0x1B, 0x35})},
+        {ftFonteB, true, Bytes({0x1B, 0x4D, 0x01})},
+        {ftFonteB, false, Bytes({0x1B, 0x4D, 0x00})},
         {ftNormal, true, ""},
     };
     for (const auto& c : casos)
@@ -134,14 +120,14 @@ TEST_F(Epson, FontEffectsFromTheNormalFont) {
 
 TEST(EpsonTags, CombinedPrintModeFollowsTheFontStatus) {
     const struct { std::vector<std::string> tags; std::vector<ByteString> bytes; } casos[] = {
-        {{"<n>", "</n>"}, {H({0x1B, 0x21, 0x08}), H({0x1B, 0x21, 0x00})}},
-        {{"<e>", "<n>"}, {H({0x1B, 0x21, 0x20}), H({0x1B, 0x21, 0x28})}},
-        {{"<in>", "<n>"}, {H({0x1D, 0x42, 0x01}), H({0x1B, 0x21, 0x08, 0x1D, 0x42, 0x01})}},
+        {{"<n>", "</n>"}, {Bytes({0x1B, 0x21, 0x08}), Bytes({0x1B, 0x21, 0x00})}},
+        {{"<e>", "<n>"}, {Bytes({0x1B, 0x21, 0x20}), Bytes({0x1B, 0x21, 0x28})}},
+        {{"<in>", "<n>"}, {Bytes({0x1D, 0x42, 0x01}), Bytes({0x1B, 0x21, 0x08, 0x1D, 0x42, 0x01})}},
         {{"<i>", "<in>", "<s>", "</i>", "<s>"},
-         {H({0x1B, 0x34}), H({0x1D, 0x42, 0x01}), H({0x1B, 0x21, 0x80, 0x1D, 0x42, 0x01, 0x1B, 0x34}), H({0x1B, 0x35}),
-          H({0x1B, 0x21, 0x80, 0x1D, 0x42, 0x01})}},
-        {{"<c>", "<a>", "</c>"}, {H({0x1B, 0x21, 0x01}), H({0x1B, 0x21, 0x11}), H({0x1B, 0x21, 0x10})}},
-        {{"</fb>"}, {H({0x1B, 0x4D, 0x01})}},
+         {Bytes({0x1B, 0x34}), Bytes({0x1D, 0x42, 0x01}), Bytes({0x1B, 0x21, 0x80, 0x1D, 0x42, 0x01, 0x1B, 0x34}), Bytes({0x1B, 0x35}),
+          Bytes({0x1B, 0x21, 0x80, 0x1D, 0x42, 0x01})}},
+        {{"<c>", "<a>", "</c>"}, {Bytes({0x1B, 0x21, 0x01}), Bytes({0x1B, 0x21, 0x11}), Bytes({0x1B, 0x21, 0x10})}},
+        {{"</fb>"}, {Bytes({0x1B, 0x4D, 0x01})}},
     };
     for (const auto& c : casos) {
         TPosPrinter pp;
@@ -155,13 +141,13 @@ TEST(EpsonTags, CombinedPrintModeFollowsTheFontStatus) {
 
 TEST(MontarCodBarrasEscPos, BuildsGsKWithTheSettings) {
     const auto cab = [](int w, int h, int pos, unsigned char m, std::size_t k) {
-        return H({0x1D, 0x77, static_cast<unsigned char>(w), 0x1D, 0x68, static_cast<unsigned char>(h), 0x1D, 0x48,
+        return Bytes({0x1D, 0x77, static_cast<unsigned char>(w), 0x1D, 0x68, static_cast<unsigned char>(h), 0x1D, 0x48,
                   static_cast<unsigned char>(pos), 0x1D, 0x6B, m, static_cast<unsigned char>(k)});
     };
     const struct { const char* tag; ByteString codigo; bool mostrar; int largura, altura; ByteString bytes; } casos[] = {
         {"<ean13>", "789123456789", false, 0, 0, cab(2, 50, 0, 0x43, 12) + "789123456789"},
-        {"<code128c>", "12345", false, 0, 0, cab(2, 50, 0, 0x49, 5) + H({0x7B, 0x43, 0x01, 0x17, 0x2D})},
-        {"<code128c>", "12-34", false, 0, 0, cab(2, 50, 0, 0x49, 4) + H({0x7B, 0x43, 0x0C, 0x22})},
+        {"<code128c>", "12345", false, 0, 0, cab(2, 50, 0, 0x49, 5) + Bytes({0x7B, 0x43, 0x01, 0x17, 0x2D})},
+        {"<code128c>", "12-34", false, 0, 0, cab(2, 50, 0, 0x49, 4) + Bytes({0x7B, 0x43, 0x0C, 0x22})},
         {"<code128>", "abc", true, 1, 1, cab(1, 1, 2, 0x49, 5) + "{Babc"},
         {"<code128b>", "abc", false, 9, 300, cab(4, 255, 0, 0x49, 5) + "{Babc"},
         {"<code128a>", "ABC", false, -3, -5, cab(1, 1, 0, 0x49, 5) + "{AABC"},
@@ -186,16 +172,16 @@ TEST(MontarCodBarrasEscPos, RefusesDataBeyondTheOneByteCount) {
     const ByteString cabe(253, 'x');  // + "{B" = 255
     EXPECT_EQ(MontarCodBarrasEscPos("<code128>", cabe, false, 0, 0).size(), 13u + 255u);
     EXPECT_EQ(static_cast<unsigned char>(MontarCodBarrasEscPos("<code128>", cabe, false, 0, 0)[12]), 255);
-    EXPECT_EQ(Erro([] { MontarCodBarrasEscPos("<code128>", ByteString(254, 'x'), false, 0, 0); }),
+    EXPECT_EQ(Erro<EPosPrinterException>([] { MontarCodBarrasEscPos("<code128>", ByteString(254, 'x'), false, 0, 0); }),
               "Código de barras muito longo: 256 bytes (máximo 255)");
-    EXPECT_NE(Erro([] { MontarCodBarrasEscPos("<code39>", ByteString(300, 'A'), false, 0, 0); }), "");
+    EXPECT_NE(Erro<EPosPrinterException>([] { MontarCodBarrasEscPos("<code39>", ByteString(300, 'A'), false, 0, 0); }), "");
     // Without code sets the prefix goes, so 255 characters still fit.
     EXPECT_EQ(MontarCodBarrasSemSubtipo("<code128>", ByteString(255, 'x'), false, 0, 0).size(), 13u + 255u);
 }
 
 TEST(MontarCodBarrasSemSubtipo, DropsTheCodeSetPrefix) {
     const auto cab = [](unsigned char m, std::size_t k) {
-        return H({0x1D, 0x77, 2, 0x1D, 0x68, 50, 0x1D, 0x48, 0, 0x1D, 0x6B, m, static_cast<unsigned char>(k)});
+        return Bytes({0x1D, 0x77, 2, 0x1D, 0x68, 50, 0x1D, 0x48, 0, 0x1D, 0x6B, m, static_cast<unsigned char>(k)});
     };
     const struct { const char* tag; ByteString codigo; ByteString bytes; } casos[] = {
         {"<code128c>", "12345", cab(0x49, 5) + "12345"},
@@ -213,10 +199,10 @@ TEST_F(Epson, BarcodeAndQrCodeTakeTheComponentSettings) {
     pp.ConfigBarras().SetMostrarCodigo(true);
     pp.ConfigBarras().SetLarguraLinha(3);
     pp.ConfigBarras().SetAltura(100);
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x77, 3, 0x1D, 0x68, 100, 0x1D, 0x48, 2, 0x1D, 0x6B, 0x44, 2}) + "12",
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x77, 3, 0x1D, 0x68, 100, 0x1D, 0x48, 2, 0x1D, 0x6B, 0x44, 2}) + "12",
                           epson.ComandoCodBarras("<ean8>", "12")));
 
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00,
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00,
                              0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x04,
                              0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x30,
                              0x1D, 0x28, 0x6B, 0x06, 0x00, 0x31, 0x50, 0x30, 0x41, 0x42, 0x43,
@@ -226,13 +212,13 @@ TEST_F(Epson, BarcodeAndQrCodeTakeTheComponentSettings) {
     pp.ConfigQRCode().SetLarguraModulo(16);
     pp.ConfigQRCode().SetErrorLevel(3);
     const ByteString longo(300, 'z');
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x31, 0x00,
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x31, 0x00,
                              0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x10,
                              0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33,
                              0x1D, 0x28, 0x6B, 0x2F, 0x01, 0x31, 0x50, 0x30}) +
-                              longo + H({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}),
+                              longo + Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}),
                           epson.ComandoQrCode(longo)));
-    EXPECT_EQ(Erro([&] { epson.ComandoQrCode(ByteString(65533, 'z')); }), "QRCode muito grande");
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoQrCode(ByteString(65533, 'z')); }), "QRCode muito grande");
 }
 
 TEST_F(Epson, PageModeRegion) {
@@ -241,15 +227,15 @@ TEST_F(Epson, PageModeRegion) {
     c.SetTopo(300);
     c.SetLargura(512);
     c.SetAltura(1000);
-    const ByteString regiao = H({0x1B, 0x57, 0x0A, 0x00, 0x2C, 0x01, 0x00, 0x02, 0xE8, 0x03});
+    const ByteString regiao = Bytes({0x1B, 0x57, 0x0A, 0x00, 0x2C, 0x01, 0x00, 0x02, 0xE8, 0x03});
     const std::pair<int, unsigned char> direcoes[] = {{dirEsquerdaParaDireita, 0}, {dirTopoParaBaixo, 3},
                                                       {dirDireitaParaEsquerda, 2}, {dirBaixoParaTopo, 1}, {7, 0}};
     for (auto [direcao, d] : direcoes) {
         c.SetDirecao(static_cast<TPosDirecao>(direcao));
-        EXPECT_TRUE(SameBytes(H({0x1B, 0x54, d, 0x1B, 0x32}) + regiao, epson.ComandoConfiguraModoPagina())) << direcao;
+        EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x54, d, 0x1B, 0x32}) + regiao, epson.ComandoConfiguraModoPagina())) << direcao;
     }
     c.SetEspacoEntreLinhas(40);
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x54, 0x00, 0x1B, 0x33, 0x28}) + regiao, epson.ComandoConfiguraModoPagina()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x54, 0x00, 0x1B, 0x33, 0x28}) + regiao, epson.ComandoConfiguraModoPagina()));
 }
 
 TEST_F(Epson, NvLogosUseTheKeyCodes) {
@@ -258,12 +244,12 @@ TEST_F(Epson, NvLogosUseTheKeyCodes) {
     logo.SetKeyCode2('B');
     logo.SetFatorX(2);
     logo.SetFatorY(1);
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, 0x41, 0x42, 0x02, 0x01}), epson.ComandoLogo()));
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, 0x41, 0x42}), epson.ComandoApagarLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, 0x41, 0x42, 0x02, 0x01}), epson.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, 0x41, 0x42}), epson.ComandoApagarLogo()));
     // 12 x 2 picture: 2 bytes a row.
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x38, 0x4C, 0x10, 0x00, 0x00, 0x00, 0x30, 0x43, 0x30, 0x41, 0x42, 0x01,
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x38, 0x4C, 0x10, 0x00, 0x00, 0x00, 0x30, 0x43, 0x30, 0x41, 0x42, 0x01,
                              0x0C, 0x00, 0x02, 0x00, 0x31, 0xFF, 0xF0, 0x80, 0x10, 0x01}),
-                          epson.ComandoGravarLogoRasterStr(H({0xFF, 0xF0, 0x80, 0x10}), 12, 2)));
+                          epson.ComandoGravarLogoRasterStr(Bytes({0xFF, 0xF0, 0x80, 0x10}), 12, 2)));
 
     const struct { int kc1, kc2; const char* erro; } invalidos[] = {
         {31, 'B', "KeyCode1 deve estar entre 32 a 126"}, {127, 'B', "KeyCode1 deve estar entre 32 a 126"},
@@ -272,9 +258,9 @@ TEST_F(Epson, NvLogosUseTheKeyCodes) {
     for (const auto& c : invalidos) {
         logo.SetKeyCode1(static_cast<std::uint8_t>(c.kc1));
         logo.SetKeyCode2(static_cast<std::uint8_t>(c.kc2));
-        EXPECT_EQ(Erro([&] { epson.ComandoLogo(); }), c.erro);
-        EXPECT_EQ(Erro([&] { epson.ComandoApagarLogo(); }), c.erro);
-        EXPECT_EQ(Erro([&] { epson.ComandoGravarLogoRasterStr("\x01"s, 8, 1); }), c.erro);
+        EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoLogo(); }), c.erro);
+        EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoApagarLogo(); }), c.erro);
+        EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoGravarLogoRasterStr("\x01"s, 8, 1); }), c.erro);
     }
 }
 
@@ -282,18 +268,18 @@ TEST_F(Epson, LegacyLogosWhenKeyCode2IsZero) {
     TConfigLogo& logo = pp.ConfigLogo();
     logo.SetKeyCode2(0);
     logo.SetKeyCode1('1');
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x00}), epson.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x00}), epson.ComandoLogo()));
     logo.SetFatorX(2);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x01}), epson.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x01}), epson.ComandoLogo()));
     logo.SetFatorY(3);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x03}), epson.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x03}), epson.ComandoLogo()));
     logo.SetKeyCode1(1);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x03}), epson.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x03}), epson.ComandoLogo()));
 
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x71, 0x01, 0x01, 0x00, 0x01, 0x00}) + ByteString(8, '\0'),
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x71, 0x01, 0x01, 0x00, 0x01, 0x00}) + ByteString(8, '\0'),
                           epson.ComandoApagarLogo()));
     // 2 x 10 picture: dots at (row 0, col 0), (row 9, col 1). y = 2, one column of 2 bytes each.
-    ByteString esperado = H({0x1C, 0x71, 0x01, 0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00, 0x40});
+    ByteString esperado = Bytes({0x1C, 0x71, 0x01, 0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00, 0x40});
     esperado.append(8 * 2 * 2 - 4, '\0');
     ByteString raster(10, '\0');
     raster[0] = '\x80';
@@ -302,15 +288,15 @@ TEST_F(Epson, LegacyLogosWhenKeyCode2IsZero) {
 
     const std::string erro = "PosPrinter gravando Logo em modo Legado (FS q), somente aceita a posição \"1\"";
     logo.SetKeyCode1('2');
-    EXPECT_EQ(Erro([&] { epson.ComandoGravarLogoRasterStr(raster, 2, 10); }), erro);
-    EXPECT_EQ(Erro([&] { epson.ComandoApagarLogo(); }), erro);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x02, 0x03}), epson.ComandoLogo()));
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoGravarLogoRasterStr(raster, 2, 10); }), erro);
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { epson.ComandoApagarLogo(); }), erro);
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x02, 0x03}), epson.ComandoLogo()));
 }
 
 TEST_F(Epson, RasterPictureAsNvGraphicsOrColumnBands) {
     // 10 x 2 picture, 2 bytes a row.
-    const ByteString raster = H({0xFF, 0xC0, 0x80, 0x40});
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x38, 0x4C, 0x0E, 0x00, 0x00, 0x00, 0x30, 0x70, 0x30, 0x01, 0x01, 0x31,
+    const ByteString raster = Bytes({0xFF, 0xC0, 0x80, 0x40});
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x38, 0x4C, 0x0E, 0x00, 0x00, 0x00, 0x30, 0x70, 0x30, 0x01, 0x01, 0x31,
                              0x0A, 0x00, 0x02, 0x00, 0xFF, 0xC0, 0x80, 0x40,
                              0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32}),
                           epson.ComandoImprimirImagemRasterStr(raster, 10, 2)));
@@ -324,7 +310,7 @@ TEST_F(Epson, RasterPictureAsNvGraphicsOrColumnBands) {
         colunas += static_cast<char>(topo);
         colunas += ByteString(2, '\0');
     }
-    const ByteString bandas = H({0x1B, 0x2A, 0x21, 0x0A, 0x00}) + colunas + "\n";
+    const ByteString bandas = Bytes({0x1B, 0x2A, 0x21, 0x0A, 0x00}) + colunas + "\n";
     // The spacing commands come from the owner's current command set.
     TPosPrinterClass& atual = pp.PosPrinter();
     EXPECT_TRUE(SameBytes(atual.ComandoEspacoEntreLinhas(16) + bandas + atual.ComandoEspacoEntreLinhas(0),
@@ -343,8 +329,8 @@ TEST(ComandoImagemColunas, BandsOf24DotsBetweenSpacingCommands) {
     ByteString primeira(24, '\0'), segunda(24, '\0');
     primeira[7 * 3] = '\x80';
     segunda[7 * 3] = '\x80';
-    const ByteString esperado = H({0x1B, 0x33, 0x10}) + H({0x1B, 0x2A, 0x21, 0x08, 0x00}) + primeira + "\n" +
-                                H({0x1B, 0x2A, 0x21, 0x08, 0x00}) + segunda + "\n" + H({0x1B, 0x33, 0x1E});
+    const ByteString esperado = Bytes({0x1B, 0x33, 0x10}) + Bytes({0x1B, 0x2A, 0x21, 0x08, 0x00}) + primeira + "\n" +
+                                Bytes({0x1B, 0x2A, 0x21, 0x08, 0x00}) + segunda + "\n" + Bytes({0x1B, 0x33, 0x1E});
     EXPECT_TRUE(SameBytes(esperado, ComandoImagemColunas(pp, raster, 8)));
 }
 
@@ -453,9 +439,9 @@ TEST(EpsonFimAFim, CentredBoldTicketWithCut) {
     pp.Buffer().SetText("<ce><n>MESA 5</n></ce>\r\n</corte>");
     pp.Imprimir("", false, true, true, 1);
     pp.Desativar();
-    const ByteString esperado = H({0x1B, 0x32, 0x1B, 0x74, 0x02}) + ByteString(18, ' ') + H({0x1B, 0x21, 0x08}) +
-                                "MESA 5" + H({0x1B, 0x21, 0x00}) + ByteString(18, ' ') + "\n" +
-                                H({0x1D, 0x56, 0x00}) + "\n";
+    const ByteString esperado = Bytes({0x1B, 0x32, 0x1B, 0x74, 0x02}) + ByteString(18, ' ') + Bytes({0x1B, 0x21, 0x08}) +
+                                "MESA 5" + Bytes({0x1B, 0x21, 0x00}) + ByteString(18, ' ') + "\n" +
+                                Bytes({0x1D, 0x56, 0x00}) + "\n";
     EXPECT_TRUE(SameBytes(esperado, ReadFile(dir / "saida.bin")));
 }
 

@@ -17,15 +17,6 @@ namespace {
 
 using common::InteiroLE;
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-bool Bit(char b, int n) { return (static_cast<unsigned char>(b) >> n) & 1; }
-
 // A hook port may hand back fewer bytes than asked; that is a failed read too.
 ByteString Consultar(TPosPrinter& pp, const ByteString& cmd, std::uint8_t n) {
     ByteString r = pp.TxRx(cmd, n, 500, false);
@@ -48,31 +39,31 @@ TEscBematech::TEscBematech(TPosPrinter& AOwner) : TPosPrinterClass(AOwner) {
     FModeloStr = "EscBematech";
     FTagsNaoSuportadas = {"<msi>", "<code128c>", "<mp>"};
 
-    FCmd.Zera = B({0x1B, 0x40});
-    FCmd.PuloDeLinha = B({0x0A});
-    FCmd.EspacoEntreLinhasPadrao = B({0x1B, 0x32});
-    FCmd.EspacoEntreLinhas = B({0x1B, 0x33});
-    FCmd.LigaNegrito = B({0x1B, 0x45});
-    FCmd.DesligaNegrito = B({0x1B, 0x46});
-    FCmd.LigaExpandido = B({0x1B, 0x57, 0x01});
-    FCmd.DesligaExpandido = B({0x1B, 0x57, 0x00});
-    FCmd.LigaAlturaDupla = B({0x1B, 0x64, 0x01});
-    FCmd.DesligaAlturaDupla = B({0x1B, 0x64, 0x00});
-    FCmd.LigaSublinhado = B({0x1B, 0x2D, 0x01});
-    FCmd.DesligaSublinhado = B({0x1B, 0x2D, 0x00});
-    FCmd.LigaItalico = B({0x1B, 0x34});
-    FCmd.DesligaItalico = B({0x1B, 0x35});
-    FCmd.LigaCondensado = B({0x1B, 0x0F});
-    FCmd.DesligaCondensado = B({0x1B, 0x48});
-    FCmd.FonteNormal = B({0x1B, 0x21, 0x00}) + FCmd.DesligaCondensado + FCmd.DesligaItalico;
-    FCmd.FonteA = B({0x1B, 0x48});
-    FCmd.FonteB = B({0x1B, 0x0F});
-    FCmd.AlinhadoEsquerda = B({0x1B, 0x61, 0x00});
-    FCmd.AlinhadoCentro = B({0x1B, 0x61, 0x01});
-    FCmd.AlinhadoDireita = B({0x1B, 0x61, 0x02});
-    FCmd.CorteTotal = B({0x1B, 0x77});
-    FCmd.CorteParcial = B({0x1B, 0x6D});
-    FCmd.Beep = B({0x1B, 0x28, 0x41, 0x04, 0x00, 0x01, 0x02, 0x01, 0x00});
+    FCmd.Zera = Bytes({0x1B, 0x40});
+    FCmd.PuloDeLinha = Bytes({0x0A});
+    FCmd.EspacoEntreLinhasPadrao = Bytes({0x1B, 0x32});
+    FCmd.EspacoEntreLinhas = Bytes({0x1B, 0x33});
+    FCmd.LigaNegrito = Bytes({0x1B, 0x45});
+    FCmd.DesligaNegrito = Bytes({0x1B, 0x46});
+    FCmd.LigaExpandido = Bytes({0x1B, 0x57, 0x01});
+    FCmd.DesligaExpandido = Bytes({0x1B, 0x57, 0x00});
+    FCmd.LigaAlturaDupla = Bytes({0x1B, 0x64, 0x01});
+    FCmd.DesligaAlturaDupla = Bytes({0x1B, 0x64, 0x00});
+    FCmd.LigaSublinhado = Bytes({0x1B, 0x2D, 0x01});
+    FCmd.DesligaSublinhado = Bytes({0x1B, 0x2D, 0x00});
+    FCmd.LigaItalico = Bytes({0x1B, 0x34});
+    FCmd.DesligaItalico = Bytes({0x1B, 0x35});
+    FCmd.LigaCondensado = Bytes({0x1B, 0x0F});
+    FCmd.DesligaCondensado = Bytes({0x1B, 0x48});
+    FCmd.FonteNormal = Bytes({0x1B, 0x21, 0x00}) + FCmd.DesligaCondensado + FCmd.DesligaItalico;
+    FCmd.FonteA = Bytes({0x1B, 0x48});
+    FCmd.FonteB = Bytes({0x1B, 0x0F});
+    FCmd.AlinhadoEsquerda = Bytes({0x1B, 0x61, 0x00});
+    FCmd.AlinhadoCentro = Bytes({0x1B, 0x61, 0x01});
+    FCmd.AlinhadoDireita = Bytes({0x1B, 0x61, 0x02});
+    FCmd.CorteTotal = Bytes({0x1B, 0x77});
+    FCmd.CorteParcial = Bytes({0x1B, 0x6D});
+    FCmd.Beep = Bytes({0x1B, 0x28, 0x41, 0x04, 0x00, 0x01, 0x02, 0x01, 0x00});
 }
 
 ByteString TEscBematech::ComandoCodBarras(const std::string& ATag, const ByteString& ACodigo) {
@@ -85,7 +76,7 @@ ByteString TEscBematech::ComandoQrCode(const ByteString& ACodigo) {
     // the rest printed as text or taken as commands.
     if (ACodigo.size() > 0xFFFF) throw EPosPrinterException("QRCode muito grande");
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
-    ByteString r = B({0x1D, 0x6B, 0x51, static_cast<unsigned char>(c.ErrorLevel()),
+    ByteString r = Bytes({0x1D, 0x6B, 0x51, static_cast<unsigned char>(c.ErrorLevel()),
                       static_cast<unsigned char>(2 * c.LarguraModulo()), 0x00, 0x01});
     r.reserve(r.size() + 2 + ACodigo.size());
     r += InteiroLE(static_cast<std::int64_t>(ACodigo.size()), 2);
@@ -102,7 +93,7 @@ ByteString TEscBematech::ComandoPaginaCodigo(TPosPaginaCodigo APagCodigo) {
         case pcUTF8: n = 8; break;
         default: return {};
     }
-    return B({0x1B, 0x74, n});
+    return Bytes({0x1B, 0x74, n});
 }
 
 std::uint8_t TEscBematech::TempoGaveta() const {
@@ -111,25 +102,25 @@ std::uint8_t TEscBematech::TempoGaveta() const {
 }
 
 ByteString TEscBematech::ComandoGaveta(int NumGaveta) {
-    return B({0x1B, static_cast<unsigned char>(NumGaveta < 2 ? 0x76 : 0x80), TempoGaveta()});
+    return Bytes({0x1B, static_cast<unsigned char>(NumGaveta < 2 ? 0x76 : 0x80), TempoGaveta()});
 }
 
 ByteString TEscBematech::ComandoInicializa() {
-    return B({0x1D, 0xF9, 0x20, 0x00}) + TPosPrinterClass::ComandoInicializa();
+    return Bytes({0x1D, 0xF9, 0x20, 0x00}) + TPosPrinterClass::ComandoInicializa();
 }
 
 void TEscBematech::LerStatus(TPosPrinterStatus& AStatus) {
     try {
-        const ByteString r = Consultar(FPosPrinter, B({0x1D, 0xF8, 0x31}), 5);
-        if (Bit(r[0], 2)) AStatus.Include(stImprimindo);
-        if (Bit(r[0], 3)) AStatus.Include(stOffLine);
-        if (Bit(r[0], 4)) AStatus.Include(stImprimindo);
-        if (Bit(r[1], 1)) AStatus.Include(stPoucoPapel);
-        if (Bit(r[1], 2)) AStatus.Include(stSemPapel);
-        if (!Bit(r[1], 4)) AStatus.Include(stGavetaAberta);
-        if (Bit(r[1], 5)) AStatus.Include(stSemPapel);
-        if (Bit(r[1], 6)) AStatus.Include(stErro);
-        if (!Bit(r[1], 7)) AStatus.Include(stTampaAberta);
+        const ByteString r = Consultar(FPosPrinter, Bytes({0x1D, 0xF8, 0x31}), 5);
+        if (BitLigado(r[0], 2)) AStatus.Include(stImprimindo);
+        if (BitLigado(r[0], 3)) AStatus.Include(stOffLine);
+        if (BitLigado(r[0], 4)) AStatus.Include(stImprimindo);
+        if (BitLigado(r[1], 1)) AStatus.Include(stPoucoPapel);
+        if (BitLigado(r[1], 2)) AStatus.Include(stSemPapel);
+        if (!BitLigado(r[1], 4)) AStatus.Include(stGavetaAberta);
+        if (BitLigado(r[1], 5)) AStatus.Include(stSemPapel);
+        if (BitLigado(r[1], 6)) AStatus.Include(stErro);
+        if (!BitLigado(r[1], 7)) AStatus.Include(stTampaAberta);
     } catch (const std::exception&) {
         AStatus.Include(stErroLeitura);
     }
@@ -140,11 +131,11 @@ std::string TEscBematech::LerInfo() {
         return std::string(nome) + "=" + common::AnsiParaTexto(valor) + "\r\n";
     };
     std::string info;
-    info += linha("Modelo", FPosPrinter.TxRx(B({0x1D, 0xF9, 0x27, 0x00}), 10, 500, false));
-    info += linha("Serial", FPosPrinter.TxRx(B({0x1D, 0xF9, 0x27, 0x01}), 0, 500, false));
-    info += linha("Firmware", FPosPrinter.TxRx(B({0x1D, 0xF9, 0x27, 0x03}), 3, 500, false));
-    const ByteString st = Consultar(FPosPrinter, B({0x1D, 0xF8, 0x31}), 5);
-    info += std::string("Guilhotina=") + (Bit(st[2], 2) ? "0" : "1") + "\r\n";
+    info += linha("Modelo", FPosPrinter.TxRx(Bytes({0x1D, 0xF9, 0x27, 0x00}), 10, 500, false));
+    info += linha("Serial", FPosPrinter.TxRx(Bytes({0x1D, 0xF9, 0x27, 0x01}), 0, 500, false));
+    info += linha("Firmware", FPosPrinter.TxRx(Bytes({0x1D, 0xF9, 0x27, 0x03}), 3, 500, false));
+    const ByteString st = Consultar(FPosPrinter, Bytes({0x1D, 0xF8, 0x31}), 5);
+    info += std::string("Guilhotina=") + (BitLigado(st[2], 2) ? "0" : "1") + "\r\n";
     return info;
 }
 
@@ -162,7 +153,7 @@ ByteString TEscBematech::ComandoLogo() {
         n = KeyCodeLegado(c.KeyCode1());
     }
     const int m = (c.FatorX() > 1 ? 1 : 0) + (c.FatorY() > 1 ? 2 : 0);
-    return B({0x1C, 0x70, static_cast<unsigned char>(n), static_cast<unsigned char>(m)});
+    return Bytes({0x1C, 0x70, static_cast<unsigned char>(n), static_cast<unsigned char>(m)});
 }
 
 void TEscBematech::ExigirLogoUm() const {

@@ -12,15 +12,6 @@ namespace mesaflux::posprinter {
 
 namespace {
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-bool Bit(unsigned char b, int n) { return (b >> n) & 1; }
-
 unsigned char Byte0(const ByteString& r) { return static_cast<unsigned char>(r[0]); }
 
 // Model name from the answer of GS I FF (K3 family).
@@ -51,8 +42,8 @@ TEscCustomPos::TEscCustomPos(TPosPrinter& AOwner) : TEscPosEpson(AOwner) {
     FTagsNaoSuportadas = {"<msi>",        "</beep>",      "<mp>",         "</mp>",
                           "</mp_imprimir>", "<mp_direcao>", "<mp_esquerda>", "<mp_topo>",
                           "<mp_largura>", "<mp_altura>",  "<mp_espaco>",  "</mp_configurar>"};
-    FCmd.CorteTotal = B({0x1B, 0x69});
-    FCmd.CorteParcial = B({0x1B, 0x6D});
+    FCmd.CorteTotal = Bytes({0x1B, 0x69});
+    FCmd.CorteParcial = Bytes({0x1B, 0x6D});
     FCmd.Beep.clear();
     FCmd.ImprimePagina.clear();
     FCmd.LigaModoPagina.clear();
@@ -85,7 +76,7 @@ ByteString TEscCustomPos::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
     if (novo.Contains(ftExpandido)) n |= 0x20;
     if (novo.Contains(ftItalico)) n |= 0x40;
     if (novo.Contains(ftSublinhado)) n |= 0x80;
-    ByteString r = B({0x1B, 0x21, n});
+    ByteString r = Bytes({0x1B, 0x21, n});
     // ESC ! carries no reverse; it is repeated so the new mode keeps it.
     if (novo.Contains(ftInvertido)) r += FCmd.LigaInvertido;
     return r;
@@ -97,17 +88,17 @@ ByteString TEscCustomPos::ComandoQrCode(const ByteString& ACodigo) {
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
     ByteString r;
     r.reserve(ACodigo.size() + 40);
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x41});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x41});
     r += static_cast<char>(c.Tipo() == 2 ? 0x00 : 0x01);
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42});
     r += static_cast<char>(std::max(c.LarguraModulo(), 2));
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
     r += static_cast<char>(c.ErrorLevel());
-    r += B({0x1D, 0x28, 0x6B});
+    r += Bytes({0x1D, 0x28, 0x6B});
     r += common::InteiroLE(static_cast<std::int64_t>(ACodigo.size() + 3), 2);
-    r += B({0x31, 0x50, 0x31});
+    r += Bytes({0x31, 0x50, 0x31});
     r += ACodigo;
-    r += B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x31});
+    r += Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x31});
     return r;
 }
 
@@ -116,22 +107,22 @@ ByteString TEscCustomPos::ComandoConfiguraModoPagina() { return {}; }
 std::string TEscCustomPos::LerInfo() {
     std::string info = "Fabricante=CUSTOM\r\n";
 
-    const ByteString firmware = FPosPrinter.TxRx(B({0x1D, 0x49, 0x03}), 4, 500, false);
+    const ByteString firmware = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0x03}), 4, 500, false);
     info += "Firmware=" + common::AnsiParaTexto(firmware) + "\r\n";
 
-    ByteString r = FPosPrinter.TxRx(B({0x1D, 0x49, 0x01}), 1, 500, false);
+    ByteString r = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0x01}), 1, 500, false);
     const char* nome = nullptr;
     if (!r.empty() && (Byte0(r) == 0x8E || Byte0(r) == 0xFF)) {
-        r = FPosPrinter.TxRx(B({0x1D, 0x49, 0xFF}), 2, 500, false);
+        r = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0xFF}), 2, 500, false);
         nome = NomeFamiliaK3(r);
     } else if (!r.empty() && (Byte0(r) == 0x5F || Byte0(r) == 0x65)) {
-        r = FPosPrinter.TxRx(B({0x1D, 0x49, 0x05}), 1, 500, false);
+        r = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0x05}), 1, 500, false);
         nome = NomeFamiliaKube(r);
     }
     info += std::string("Modelo=") + (nome ? std::string(nome) : common::TextoLegivel(r)) + "\r\n";
 
-    const ByteString tipo = FPosPrinter.TxRx(B({0x1D, 0x49, 0x02}), 1, 500, false);
-    if (!tipo.empty()) info += std::string("Guilhotina=") + (Bit(Byte0(tipo), 1) ? "1" : "0") + "\r\n";
+    const ByteString tipo = FPosPrinter.TxRx(Bytes({0x1D, 0x49, 0x02}), 1, 500, false);
+    if (!tipo.empty()) info += std::string("Guilhotina=") + (BitLigado(Byte0(tipo), 1) ? "1" : "0") + "\r\n";
     return info;
 }
 

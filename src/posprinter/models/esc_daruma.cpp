@@ -20,15 +20,6 @@ constexpr double kRazaoCondensadaPadrao = 0.8421;
 // Models numbered above this take the narrower condensed font off.
 constexpr int kUltimoModeloCondensado = 20000;
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-bool Bit(char b, int n) { return (static_cast<unsigned char>(b) >> n) & 1; }
-
 // Barcode type of ESC b; 0 for a tag the printer has no symbology for.
 unsigned char TipoBarras(const std::string& ATag) {
     if (ATag == "<ean13>") return 1;
@@ -78,35 +69,35 @@ TEscDaruma::TEscDaruma(TPosPrinter& AOwner) : TPosPrinterClass(AOwner) {
     FTagsNaoSuportadas = {"<code128c>", "<mp>"};
     FRazaoColunaFonte.Condensada = kRazaoCondensadaPadrao;
 
-    FCmd.Zera = B({0x1B, 0x40});
-    FCmd.PuloDeLinha = B({0x0A});
-    FCmd.EspacoEntreLinhasPadrao = B({0x1B, 0x32});
-    FCmd.EspacoEntreLinhas = B({0x1B, 0x33});
-    FCmd.FonteNormal = B({0x1B, 0x21, 0x00, 0x12});
-    FCmd.FonteA = B({0x14});
-    FCmd.FonteB = B({0x1B, 0x0F});
-    FCmd.LigaNegrito = B({0x1B, 0x45});
-    FCmd.DesligaNegrito = B({0x1B, 0x46});
-    FCmd.LigaExpandido = B({0x1B, 0x57, 0x01});
-    FCmd.DesligaExpandido = B({0x1B, 0x57, 0x00});
-    FCmd.LigaAlturaDupla = B({0x1B, 0x77, 0x01});
-    FCmd.DesligaAlturaDupla = B({0x1B, 0x77, 0x00});
-    FCmd.LigaSublinhado = B({0x1B, 0x2D, 0x01});
-    FCmd.DesligaSublinhado = B({0x1B, 0x2D, 0x00});
-    FCmd.LigaItalico = B({0x1B, 0x34, 0x01});
-    FCmd.DesligaItalico = B({0x1B, 0x34, 0x00});
-    FCmd.LigaCondensado = B({0x1B, 0x0F});
-    FCmd.DesligaCondensado = B({0x12});
-    FCmd.AlinhadoEsquerda = B({0x1B, 0x6A, 0x00});
-    FCmd.AlinhadoCentro = B({0x1B, 0x6A, 0x01});
-    FCmd.AlinhadoDireita = B({0x1B, 0x6A, 0x02});
-    FCmd.CorteTotal = B({0x1B, 0x6D});
-    FCmd.CorteParcial = B({0x1B, 0x6D});
-    FCmd.Beep = B({0x07});
+    FCmd.Zera = Bytes({0x1B, 0x40});
+    FCmd.PuloDeLinha = Bytes({0x0A});
+    FCmd.EspacoEntreLinhasPadrao = Bytes({0x1B, 0x32});
+    FCmd.EspacoEntreLinhas = Bytes({0x1B, 0x33});
+    FCmd.FonteNormal = Bytes({0x1B, 0x21, 0x00, 0x12});
+    FCmd.FonteA = Bytes({0x14});
+    FCmd.FonteB = Bytes({0x1B, 0x0F});
+    FCmd.LigaNegrito = Bytes({0x1B, 0x45});
+    FCmd.DesligaNegrito = Bytes({0x1B, 0x46});
+    FCmd.LigaExpandido = Bytes({0x1B, 0x57, 0x01});
+    FCmd.DesligaExpandido = Bytes({0x1B, 0x57, 0x00});
+    FCmd.LigaAlturaDupla = Bytes({0x1B, 0x77, 0x01});
+    FCmd.DesligaAlturaDupla = Bytes({0x1B, 0x77, 0x00});
+    FCmd.LigaSublinhado = Bytes({0x1B, 0x2D, 0x01});
+    FCmd.DesligaSublinhado = Bytes({0x1B, 0x2D, 0x00});
+    FCmd.LigaItalico = Bytes({0x1B, 0x34, 0x01});
+    FCmd.DesligaItalico = Bytes({0x1B, 0x34, 0x00});
+    FCmd.LigaCondensado = Bytes({0x1B, 0x0F});
+    FCmd.DesligaCondensado = Bytes({0x12});
+    FCmd.AlinhadoEsquerda = Bytes({0x1B, 0x6A, 0x00});
+    FCmd.AlinhadoCentro = Bytes({0x1B, 0x6A, 0x01});
+    FCmd.AlinhadoDireita = Bytes({0x1B, 0x6A, 0x02});
+    FCmd.CorteTotal = Bytes({0x1B, 0x6D});
+    FCmd.CorteParcial = Bytes({0x1B, 0x6D});
+    FCmd.Beep = Bytes({0x07});
 }
 
 ByteString TEscDaruma::ComandoConfiguracao(char AOpcao) {
-    ByteString r = B({0x1B, 0xC6});
+    ByteString r = Bytes({0x1B, 0xC6});
     r.append(30, 'X');
     r += AOpcao;
     r.append(9, 'X');
@@ -121,7 +112,7 @@ ByteString TEscDaruma::ComandoCodBarras(const std::string& ATag, const ByteStrin
     if (largura <= 2 || c.LarguraLinha() == 0) largura = 2;
     int altura = std::min(c.Altura(), 200);
     if (altura <= 50 || c.Altura() == 0) altura = 50;
-    ByteString r = B({0x1B, 0x62, tipo, static_cast<unsigned char>(largura), static_cast<unsigned char>(altura),
+    ByteString r = Bytes({0x1B, 0x62, tipo, static_cast<unsigned char>(largura), static_cast<unsigned char>(altura),
                       static_cast<unsigned char>(c.MostrarCodigo() ? 1 : 0)});
     r.reserve(r.size() + ACodigo.size() + 1);
     r += ACodigo;
@@ -147,7 +138,7 @@ ByteString TEscDaruma::ComandoQrCode(const ByteString& ACodigo) {
         if (c.LarguraModulo() < 4) c.SetLarguraModulo(4);
         if (nivel == '\0') nivel = 'M';
     }
-    ByteString r = B({0x1B, 0x81});
+    ByteString r = Bytes({0x1B, 0x81});
     r.reserve(r.size() + 4 + ACodigo.size());
     r += InteiroLE(static_cast<std::int64_t>(ACodigo.size() + 2), 2);
     r += static_cast<char>(modulo);
@@ -156,7 +147,7 @@ ByteString TEscDaruma::ComandoQrCode(const ByteString& ACodigo) {
     return r;
 }
 
-ByteString TEscDaruma::ComandoGaveta(int) { return B({0x1B, 0x70}); }
+ByteString TEscDaruma::ComandoGaveta(int) { return Bytes({0x1B, 0x70}); }
 
 ByteString TEscDaruma::ComandoInicializa() {
     ByteString r = TPosPrinterClass::ComandoInicializa();
@@ -194,22 +185,22 @@ void TEscDaruma::Configurar() {
 
 void TEscDaruma::LerStatus(TPosPrinterStatus& AStatus) {
     try {
-        ByteString r = FPosPrinter.TxRx(B({0x05}), 1, 500, false);
+        ByteString r = FPosPrinter.TxRx(Bytes({0x05}), 1, 500, false);
         if (r.empty()) throw std::runtime_error("Resposta incompleta da impressora");
-        if (Bit(r[0], 0)) AStatus.Include(stImprimindo);
-        if (Bit(r[0], 3)) AStatus.Include(stErro);
-        if (!Bit(r[0], 4)) AStatus.Include(stOffLine);
-        if (Bit(r[0], 5)) AStatus.Include(stSemPapel);
-        if (Bit(r[0], 7)) AStatus.Include(stTampaAberta);
+        if (BitLigado(r[0], 0)) AStatus.Include(stImprimindo);
+        if (BitLigado(r[0], 3)) AStatus.Include(stErro);
+        if (!BitLigado(r[0], 4)) AStatus.Include(stOffLine);
+        if (BitLigado(r[0], 5)) AStatus.Include(stSemPapel);
+        if (BitLigado(r[0], 7)) AStatus.Include(stTampaAberta);
 
-        r = FPosPrinter.TxRx(B({0x1D, 0x05}), 1, 500, false);
+        r = FPosPrinter.TxRx(Bytes({0x1D, 0x05}), 1, 500, false);
         if (r.empty()) throw std::runtime_error("Resposta incompleta da impressora");
-        if (Bit(r[0], 0)) AStatus.Include(stPoucoPapel);
-        if (Bit(r[0], 1)) AStatus.Include(stSemPapel);
-        if (Bit(r[0], 3)) AStatus.Include(stOffLine);
-        if (!Bit(r[0], 4)) AStatus.Include(stTampaAberta);
-        if (Bit(r[0], 6)) AStatus.Include(stErro);
-        if (Bit(r[0], 7)) AStatus.Include(stGavetaAberta);
+        if (BitLigado(r[0], 0)) AStatus.Include(stPoucoPapel);
+        if (BitLigado(r[0], 1)) AStatus.Include(stSemPapel);
+        if (BitLigado(r[0], 3)) AStatus.Include(stOffLine);
+        if (!BitLigado(r[0], 4)) AStatus.Include(stTampaAberta);
+        if (BitLigado(r[0], 6)) AStatus.Include(stErro);
+        if (BitLigado(r[0], 7)) AStatus.Include(stGavetaAberta);
     } catch (const std::exception&) {
         AStatus.Include(stErroLeitura);
     }
@@ -221,9 +212,9 @@ std::string TEscDaruma::LerInfo() {
         return std::string(nome) + "=" + common::AnsiParaTexto(valor) + "\r\n";
     };
     std::string info = linha("Fabricante", "Daruma");
-    info += linha("Firmware", SemPrimeiro(ler(B({0x1B, 0xC7}))));
-    info += linha("Modelo", SemPrimeiro(ler(B({0x1B, 0xC3}))));
-    const ByteString a = ler(B({0x1B, 0xE5}));
+    info += linha("Firmware", SemPrimeiro(ler(Bytes({0x1B, 0xC7}))));
+    info += linha("Modelo", SemPrimeiro(ler(Bytes({0x1B, 0xC3}))));
+    const ByteString a = ler(Bytes({0x1B, 0xE5}));
     info += linha("Guilhotina", Caractere(a, 9));
     const ByteString col = Caractere(a, 12);
     info += linha("Colunas", col == "1" ? "52" : col == "2" ? "34" : "48");
@@ -231,7 +222,7 @@ std::string TEscDaruma::LerInfo() {
     return info;
 }
 
-ByteString TEscDaruma::ComandoLogo() { return B({0x16, 0x08, 0x16, 0x09}); }
+ByteString TEscDaruma::ComandoLogo() { return Bytes({0x16, 0x08, 0x16, 0x09}); }
 
 std::unique_ptr<TPosPrinterClass> CriarEscDaruma(TPosPrinter& AOwner) { return std::make_unique<TEscDaruma>(AOwner); }
 

@@ -10,13 +10,6 @@ namespace mesaflux::posprinter {
 
 namespace {
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
 bool Digito(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The logo number the two key codes spell as characters ("3","7" -> 37); 0 when they
@@ -33,9 +26,9 @@ TEscDiebold::TEscDiebold(TPosPrinter& AOwner) : TEscPosEpson(AOwner) {
     FModeloStr = "EscDiebold";
     FTagsNaoSuportadas = {"<msi>", "<code128c>"};
     // Double width ends with ESC ! 0 on these printers.
-    FCmd.DesligaExpandido = B({0x1B, 0x21, 0x00});
-    FCmd.LigaItalico = B({0x1B, 0x34});
-    FCmd.DesligaItalico = B({0x1B, 0x35});
+    FCmd.DesligaExpandido = Bytes({0x1B, 0x21, 0x00});
+    FCmd.LigaItalico = Bytes({0x1B, 0x34});
+    FCmd.DesligaItalico = Bytes({0x1B, 0x35});
 }
 
 ByteString TEscDiebold::ComandoCodBarras(const std::string& ATag, const ByteString& ACodigo) {
@@ -49,23 +42,23 @@ ByteString TEscDiebold::ComandoQrCode(const ByteString& ACodigo) {
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
     ByteString r;
     r.reserve(ACodigo.size() + 40);
-    r += B({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42});
+    r += Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42});
     r += FPosPrinter.Alinhamento() == alEsquerda ? '0' : '1';
-    r += B({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43});
+    r += Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43});
     r += static_cast<char>(c.LarguraModulo());
-    r += B({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
+    r += Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45});
     r += static_cast<char>('0' + c.ErrorLevel());
-    r += B({0x1B, 0x28, 0x6B});
+    r += Bytes({0x1B, 0x28, 0x6B});
     r += common::InteiroLE(static_cast<std::int64_t>(ACodigo.size() + 3), 2);
-    r += B({0x31, 0x50, 0x30});
+    r += Bytes({0x31, 0x50, 0x30});
     r += ACodigo;
-    r += B({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
+    r += Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
     return r;
 }
 
 ByteString TEscDiebold::ComandoLogo() {
     const TConfigLogo& c = FPosPrinter.ConfigLogo();
-    return B({0x1D, 0x30, 0x39, NumeroLogo(c.KeyCode1(), c.KeyCode2())});
+    return Bytes({0x1D, 0x30, 0x39, NumeroLogo(c.KeyCode1(), c.KeyCode2())});
 }
 
 std::string TEscDiebold::LerInfo() { return "Fabricante=Diebold\r\n"; }

@@ -9,15 +9,6 @@ namespace mesaflux::posprinter {
 
 namespace {
 
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-bool Bit(char b, int n) { return (static_cast<unsigned char>(b) >> n) & 1; }
-
 char LetraNivel(int AErrorLevel) {
     switch (AErrorLevel) {
         case 1: return 'M';
@@ -33,7 +24,7 @@ TEscElgin::TEscElgin(TPosPrinter& AOwner) : TEscBematech(AOwner) { FModeloStr = 
 
 ByteString TEscElgin::ComandoQrCode(const ByteString& ACodigo) {
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
-    ByteString r = B({0x1D, 0x6F, 0x00, static_cast<unsigned char>(c.LarguraModulo()), 0x00,
+    ByteString r = Bytes({0x1D, 0x6F, 0x00, static_cast<unsigned char>(c.LarguraModulo()), 0x00,
                       static_cast<unsigned char>(c.Tipo()), 0x1D, 0x6B, 0x0B});
     r.reserve(r.size() + 3 + ACodigo.size() + 1);
     r += LetraNivel(c.ErrorLevel());
@@ -43,17 +34,17 @@ ByteString TEscElgin::ComandoQrCode(const ByteString& ACodigo) {
     return r;
 }
 
-ByteString TEscElgin::ComandoGaveta(int) { return B({0x1B, 0x76, 0x6E, TempoGaveta()}); }
+ByteString TEscElgin::ComandoGaveta(int) { return Bytes({0x1B, 0x76, 0x6E, TempoGaveta()}); }
 
 void TEscElgin::LerStatus(TPosPrinterStatus& AStatus) {
     try {
-        const ByteString r = FPosPrinter.TxRx(B({0x05}), 1, 500, false);
+        const ByteString r = FPosPrinter.TxRx(Bytes({0x05}), 1, 500, false);
         if (r.empty()) throw std::runtime_error("Resposta incompleta da impressora");
-        if (!Bit(r[0], 0)) AStatus.Include(stOffLine);
-        if (Bit(r[0], 1)) AStatus.Include(stSemPapel);
-        if (Bit(r[0], 2)) AStatus.Include(stGavetaAberta);
-        if (!Bit(r[0], 3)) AStatus.Include(stTampaAberta);
-        if (Bit(r[0], 4)) AStatus.Include(stPoucoPapel);
+        if (!BitLigado(r[0], 0)) AStatus.Include(stOffLine);
+        if (BitLigado(r[0], 1)) AStatus.Include(stSemPapel);
+        if (BitLigado(r[0], 2)) AStatus.Include(stGavetaAberta);
+        if (!BitLigado(r[0], 3)) AStatus.Include(stTampaAberta);
+        if (BitLigado(r[0], 4)) AStatus.Include(stPoucoPapel);
     } catch (const std::exception&) {
         AStatus.Include(stErroLeitura);
     }

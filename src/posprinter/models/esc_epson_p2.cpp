@@ -2,17 +2,6 @@
 
 namespace mesaflux::posprinter {
 
-namespace {
-
-ByteString B(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    r.reserve(bytes.size());
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-}  // namespace
-
 TEscEpsonP2::TEscEpsonP2(TPosPrinter& AOwner) : TPosPrinterClass(AOwner) {
     FModeloStr = "EscEpsonP2";
     FTagsNaoSuportadas = {"<ean8>",      "<ean13>",     "<std>",           "<inter>",        "<code11>",
@@ -22,20 +11,20 @@ TEscEpsonP2::TEscEpsonP2(TPosPrinter& AOwner) : TPosPrinterClass(AOwner) {
                           "</in>",       "</corte_parcial>", "</corte_total>", "<logo_imprimir>", "</abre_gaveta>",
                           "<abre_gaveta>", "</beep>",   "<mp>"};
 
-    FCmd.Zera = B({0x1B, 0x40, 0x0F});
-    FCmd.PuloDeLinha = B({0x0A});
-    FCmd.EspacoEntreLinhasPadrao = B({0x1B, 0x32});
-    FCmd.EspacoEntreLinhas = B({0x1B, 0x30});
-    FCmd.LigaNegrito = B({0x1B, 0x47});
-    FCmd.DesligaNegrito = B({0x1B, 0x48});
-    FCmd.LigaExpandido = B({0x1B, 0x57, 0x31});
-    FCmd.DesligaExpandido = B({0x1B, 0x57, 0x30});
-    FCmd.LigaSublinhado = B({0x1B, 0x2D, 0x01});
-    FCmd.DesligaSublinhado = B({0x1B, 0x2D, 0x00});
-    FCmd.LigaItalico = B({0x1B, 0x34});
-    FCmd.DesligaItalico = B({0x1B, 0x35});
-    FCmd.LigaCondensado = B({0x0F});
-    FCmd.DesligaCondensado = B({0x12});
+    FCmd.Zera = Bytes({0x1B, 0x40, 0x0F});
+    FCmd.PuloDeLinha = Bytes({0x0A});
+    FCmd.EspacoEntreLinhasPadrao = Bytes({0x1B, 0x32});
+    FCmd.EspacoEntreLinhas = Bytes({0x1B, 0x30});
+    FCmd.LigaNegrito = Bytes({0x1B, 0x47});
+    FCmd.DesligaNegrito = Bytes({0x1B, 0x48});
+    FCmd.LigaExpandido = Bytes({0x1B, 0x57, 0x31});
+    FCmd.DesligaExpandido = Bytes({0x1B, 0x57, 0x30});
+    FCmd.LigaSublinhado = Bytes({0x1B, 0x2D, 0x01});
+    FCmd.DesligaSublinhado = Bytes({0x1B, 0x2D, 0x00});
+    FCmd.LigaItalico = Bytes({0x1B, 0x34});
+    FCmd.DesligaItalico = Bytes({0x1B, 0x35});
+    FCmd.LigaCondensado = Bytes({0x0F});
+    FCmd.DesligaCondensado = Bytes({0x12});
     FCmd.FonteNormal = FCmd.LigaCondensado;
     FCmd.FonteA = FCmd.DesligaCondensado;
     FCmd.FonteB = FCmd.LigaCondensado;

@@ -6,15 +6,16 @@
 #include "posprinter/hooks/hook_registry.h"
 #include "posprinter/pos_printer.h"
 #include "posprinter/hooks/vendor_hook_fixture.h"
+#include "support/error_text.h"
 #include "support/hex_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 using mesaflux::ByteString;
+using mesaflux::testing::Erro;
 using mesaflux::testing::ReadFile;
 using mesaflux::testing::SameBytes;
 using mesaflux::testing::VendorHookTest;
@@ -22,16 +23,6 @@ using namespace mesaflux::posprinter;
 using Linhas = std::vector<std::string>;
 
 namespace {
-
-// The message of what `f` raises ("" when nothing).
-std::string Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::string Hex(const ByteString& s) {
     static const char d[] = "0123456789abcdef";

@@ -16,6 +16,7 @@
 #include <vector>
 
 using mesaflux::ByteString;
+using mesaflux::Bytes;
 using mesaflux::testing::ReadFile;
 using mesaflux::testing::SameBytes;
 using mesaflux::testing::TempDir;
@@ -23,12 +24,6 @@ using mesaflux::testing::VirtualPrinterFixture;
 using namespace mesaflux::posprinter;
 
 namespace {
-
-ByteString H(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
 
 struct Daruma {
     explicit Daruma(const std::string& porta = "") {
@@ -39,7 +34,7 @@ struct Daruma {
     TPosPrinter pp;
 };
 
-ByteString Configuracao(char opcao) { return H({0x1B, 0xC6}) + std::string(30, 'X') + opcao + std::string(9, 'X'); }
+ByteString Configuracao(char opcao) { return Bytes({0x1B, 0xC6}) + std::string(30, 'X') + opcao + std::string(9, 'X'); }
 
 // The answer to ESC 0xE5 with the cutter flag, columns code and code page at their places.
 ByteString RespostaE5(char colunas) {
@@ -50,7 +45,7 @@ ByteString RespostaE5(char colunas) {
     return a + "\r";
 }
 
-const ByteString kConsultasInfo = H({0x1B, 0xC7, 0x1B, 0xC3, 0x1B, 0xE5});
+const ByteString kConsultasInfo = Bytes({0x1B, 0xC7, 0x1B, 0xC3, 0x1B, 0xE5});
 
 }  // namespace
 
@@ -58,33 +53,33 @@ TEST(EscDaruma, CommandTableNameRatiosAndUnsupportedTags) {
     Daruma d;
     const TPosComandos& c = d.cls().Cmd();
     struct { const char* campo; const ByteString& bytes; ByteString esperado; } casos[] = {
-        {"Zera", c.Zera, H({0x1B, 0x40})},
-        {"PuloDeLinha", c.PuloDeLinha, H({0x0A})},
-        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, H({0x1B, 0x32})},
-        {"EspacoEntreLinhas", c.EspacoEntreLinhas, H({0x1B, 0x33})},
-        {"FonteNormal", c.FonteNormal, H({0x1B, 0x21, 0x00, 0x12})},
-        {"FonteA", c.FonteA, H({0x14})},
-        {"FonteB", c.FonteB, H({0x1B, 0x0F})},
-        {"LigaNegrito", c.LigaNegrito, H({0x1B, 0x45})},
-        {"DesligaNegrito", c.DesligaNegrito, H({0x1B, 0x46})},
-        {"LigaExpandido", c.LigaExpandido, H({0x1B, 0x57, 0x01})},
-        {"DesligaExpandido", c.DesligaExpandido, H({0x1B, 0x57, 0x00})},
-        {"LigaAlturaDupla", c.LigaAlturaDupla, H({0x1B, 0x77, 0x01})},
-        {"DesligaAlturaDupla", c.DesligaAlturaDupla, H({0x1B, 0x77, 0x00})},
-        {"LigaSublinhado", c.LigaSublinhado, H({0x1B, 0x2D, 0x01})},
-        {"DesligaSublinhado", c.DesligaSublinhado, H({0x1B, 0x2D, 0x00})},
+        {"Zera", c.Zera, Bytes({0x1B, 0x40})},
+        {"PuloDeLinha", c.PuloDeLinha, Bytes({0x0A})},
+        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, Bytes({0x1B, 0x32})},
+        {"EspacoEntreLinhas", c.EspacoEntreLinhas, Bytes({0x1B, 0x33})},
+        {"FonteNormal", c.FonteNormal, Bytes({0x1B, 0x21, 0x00, 0x12})},
+        {"FonteA", c.FonteA, Bytes({0x14})},
+        {"FonteB", c.FonteB, Bytes({0x1B, 0x0F})},
+        {"LigaNegrito", c.LigaNegrito, Bytes({0x1B, 0x45})},
+        {"DesligaNegrito", c.DesligaNegrito, Bytes({0x1B, 0x46})},
+        {"LigaExpandido", c.LigaExpandido, Bytes({0x1B, 0x57, 0x01})},
+        {"DesligaExpandido", c.DesligaExpandido, Bytes({0x1B, 0x57, 0x00})},
+        {"LigaAlturaDupla", c.LigaAlturaDupla, Bytes({0x1B, 0x77, 0x01})},
+        {"DesligaAlturaDupla", c.DesligaAlturaDupla, Bytes({0x1B, 0x77, 0x00})},
+        {"LigaSublinhado", c.LigaSublinhado, Bytes({0x1B, 0x2D, 0x01})},
+        {"DesligaSublinhado", c.DesligaSublinhado, Bytes({0x1B, 0x2D, 0x00})},
         {"LigaInvertido", c.LigaInvertido, ""},
         {"DesligaInvertido", c.DesligaInvertido, ""},
-        {"LigaItalico", c.LigaItalico, H({0x1B, 0x34, 0x01})},
-        {"DesligaItalico", c.DesligaItalico, H({0x1B, 0x34, 0x00})},
-        {"LigaCondensado", c.LigaCondensado, H({0x1B, 0x0F})},
-        {"DesligaCondensado", c.DesligaCondensado, H({0x12})},
-        {"AlinhadoEsquerda", c.AlinhadoEsquerda, H({0x1B, 0x6A, 0x00})},
-        {"AlinhadoCentro", c.AlinhadoCentro, H({0x1B, 0x6A, 0x01})},
-        {"AlinhadoDireita", c.AlinhadoDireita, H({0x1B, 0x6A, 0x02})},
-        {"CorteTotal", c.CorteTotal, H({0x1B, 0x6D})},
-        {"CorteParcial", c.CorteParcial, H({0x1B, 0x6D})},
-        {"Beep", c.Beep, H({0x07})},
+        {"LigaItalico", c.LigaItalico, Bytes({0x1B, 0x34, 0x01})},
+        {"DesligaItalico", c.DesligaItalico, Bytes({0x1B, 0x34, 0x00})},
+        {"LigaCondensado", c.LigaCondensado, Bytes({0x1B, 0x0F})},
+        {"DesligaCondensado", c.DesligaCondensado, Bytes({0x12})},
+        {"AlinhadoEsquerda", c.AlinhadoEsquerda, Bytes({0x1B, 0x6A, 0x00})},
+        {"AlinhadoCentro", c.AlinhadoCentro, Bytes({0x1B, 0x6A, 0x01})},
+        {"AlinhadoDireita", c.AlinhadoDireita, Bytes({0x1B, 0x6A, 0x02})},
+        {"CorteTotal", c.CorteTotal, Bytes({0x1B, 0x6D})},
+        {"CorteParcial", c.CorteParcial, Bytes({0x1B, 0x6D})},
+        {"Beep", c.Beep, Bytes({0x07})},
         {"LigaModoPagina", c.LigaModoPagina, ""},
         {"DesligaModoPagina", c.DesligaModoPagina, ""},
         {"ImprimePagina", c.ImprimePagina, ""},
@@ -111,14 +106,14 @@ TEST(EscDaruma, FilePortGetsTheConfigurationWithEveryInitialisation) {
     d.pp.Imprimir("x");
     d.pp.Desativar();
     // Nothing was sent at activation: the file starts with the initialisation.
-    EXPECT_TRUE(SameBytes(Configuracao('1') + H({0x1B, 0x32}) + "x", ReadFile(arquivo)));
+    EXPECT_TRUE(SameBytes(Configuracao('1') + Bytes({0x1B, 0x32}) + "x", ReadFile(arquivo)));
     d.pp.SetEspacoEntreLinhas(20);
-    EXPECT_TRUE(SameBytes(Configuracao('1') + H({0x1B, 0x33, 0x14}), d.cls().ComandoInicializa()));
+    EXPECT_TRUE(SameBytes(Configuracao('1') + Bytes({0x1B, 0x33, 0x14}), d.cls().ComandoInicializa()));
 }
 
 TEST(EscDaruma, ConfiguresFromThePrinterAnswersAtActivation) {
     VirtualPrinterFixture vp;
-    vp->SetAnswer(H({0x1B, 0xC7}), "v2.01\r");
+    vp->SetAnswer(Bytes({0x1B, 0xC7}), "v2.01\r");
     struct {
         const char* modelo;
         char colunas;
@@ -133,8 +128,8 @@ TEST(EscDaruma, ConfiguresFromThePrinterAnswersAtActivation) {
     };
     std::size_t job = 0;
     for (const auto& c : casos) {
-        vp->SetAnswer(H({0x1B, 0xC3}), std::string(c.modelo) + "\r");
-        vp->SetAnswer(H({0x1B, 0xE5}), RespostaE5(c.colunas));
+        vp->SetAnswer(Bytes({0x1B, 0xC3}), std::string(c.modelo) + "\r");
+        vp->SetAnswer(Bytes({0x1B, 0xE5}), RespostaE5(c.colunas));
         Daruma d(vp.PortaTCP());
         d.pp.Ativar();
         EXPECT_TRUE(d.cls().Configurado()) << c.modelo;
@@ -143,12 +138,12 @@ TEST(EscDaruma, ConfiguresFromThePrinterAnswersAtActivation) {
         d.pp.Imprimir("x");
         d.pp.Desativar();
         // Queries, the configuration sent at once, then the job with the plain initialisation.
-        EXPECT_TRUE(SameBytes(kConsultasInfo + Configuracao(c.opcao) + H({0x1B, 0x32}) + "x", vp.WaitJob(++job)))
+        EXPECT_TRUE(SameBytes(kConsultasInfo + Configuracao(c.opcao) + Bytes({0x1B, 0x32}) + "x", vp.WaitJob(++job)))
             << c.modelo;
     }
     // A new activation reads and configures again.
-    vp->SetAnswer(H({0x1B, 0xC3}), "m30000\r");
-    vp->SetAnswer(H({0x1B, 0xE5}), RespostaE5('2'));
+    vp->SetAnswer(Bytes({0x1B, 0xC3}), "m30000\r");
+    vp->SetAnswer(Bytes({0x1B, 0xE5}), RespostaE5('2'));
     Daruma d(vp.PortaTCP());
     d.pp.Ativar();
     d.pp.Desativar();
@@ -160,14 +155,14 @@ TEST(EscDaruma, ConfiguresFromThePrinterAnswersAtActivation) {
 
 TEST(EscDaruma, InformationText) {
     VirtualPrinterFixture vp;
-    vp->SetAnswer(H({0x1B, 0xC7}), "v2.01\r");
-    vp->SetAnswer(H({0x1B, 0xC3}), "m2100\r");
-    vp->SetAnswer(H({0x1B, 0xE5}), RespostaE5('1'));
+    vp->SetAnswer(Bytes({0x1B, 0xC7}), "v2.01\r");
+    vp->SetAnswer(Bytes({0x1B, 0xC3}), "m2100\r");
+    vp->SetAnswer(Bytes({0x1B, 0xE5}), RespostaE5('1'));
     Daruma d(vp.PortaTCP());
     EXPECT_EQ(d.pp.LerInfoImpressora(),
               "Fabricante=Daruma\r\nFirmware=2.01\r\nModelo=2100\r\nGuilhotina=S\r\nColunas=52\r\nCodPage=8\r\n");
     // A short answer leaves the missing characters empty.
-    vp->SetAnswer(H({0x1B, 0xE5}), "0123456789\r");
+    vp->SetAnswer(Bytes({0x1B, 0xE5}), "0123456789\r");
     Daruma curto(vp.PortaTCP());
     EXPECT_EQ(curto.pp.LerInfoImpressora(),
               "Fabricante=Daruma\r\nFirmware=2.01\r\nModelo=2100\r\nGuilhotina=8\r\nColunas=48\r\nCodPage=\r\n");
@@ -176,9 +171,9 @@ TEST(EscDaruma, InformationText) {
 TEST(EscDaruma, StatusFromTheTwoQueries) {
     VirtualPrinterFixture vp;
     // The activation inside the status read configures the printer first.
-    vp->SetAnswer(H({0x1B, 0xC7}), "v2.01\r");
-    vp->SetAnswer(H({0x1B, 0xC3}), "m2100\r");
-    vp->SetAnswer(H({0x1B, 0xE5}), RespostaE5('1'));
+    vp->SetAnswer(Bytes({0x1B, 0xC7}), "v2.01\r");
+    vp->SetAnswer(Bytes({0x1B, 0xC3}), "m2100\r");
+    vp->SetAnswer(Bytes({0x1B, 0xE5}), RespostaE5('1'));
     struct { unsigned char enq, gsEnq; TPosPrinterStatus esperado; } casos[] = {
         {0x10, 0x10, {}},
         {0x11, 0x10, {stImprimindo}},
@@ -195,8 +190,8 @@ TEST(EscDaruma, StatusFromTheTwoQueries) {
     };
     for (const auto& c : casos) {
         // GS ENQ ends with ENQ too: the longer query is scripted first so it matches first.
-        vp->SetAnswer(H({0x1D, 0x05}), H({c.gsEnq}));
-        vp->SetAnswer(H({0x05}), H({c.enq}));
+        vp->SetAnswer(Bytes({0x1D, 0x05}), Bytes({c.gsEnq}));
+        vp->SetAnswer(Bytes({0x05}), Bytes({c.enq}));
         Daruma d(vp.PortaTCP());
         const TPosPrinterStatus st = d.pp.LerStatusImpressora(1);
         EXPECT_EQ(st, c.esperado) << int(c.enq) << "/" << int(c.gsEnq) << ": " << StatusParaTexto(st);
@@ -207,22 +202,26 @@ TEST(EscDaruma, StatusFromTheTwoQueries) {
     Daruma d(vp.PortaTCP());
     EXPECT_ANY_THROW(d.pp.LerStatusImpressora(1));
     EXPECT_FALSE(d.pp.Ativo());
+    // So does a plain activation: the error leaves the component and its port closed.
+    EXPECT_ANY_THROW(d.pp.Ativar());
+    EXPECT_FALSE(d.pp.Ativo());
+    EXPECT_FALSE(d.pp.Device().Ativo());
 }
 
 TEST(EscDaruma, Barcodes) {
     struct { const char* tag; int largura, altura; bool mostrar; ByteString esperado; } casos[] = {
-        {"<ean13>", 0, 0, false, H({0x1B, 0x62, 0x01, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<ean13>", 9, 300, true, H({0x1B, 0x62, 0x01, 0x05, 0xC8, 0x01}) + "123456789012" + H({0x00})},
-        {"<ean8>", 3, 51, false, H({0x1B, 0x62, 0x02, 0x03, 0x33, 0x00}) + "123456789012" + H({0x00})},
-        {"<std>", 1, 50, false, H({0x1B, 0x62, 0x03, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<inter>", -4, -9, false, H({0x1B, 0x62, 0x04, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<code128c>", 0, 0, false, H({0x1B, 0x62, 0x05, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<code39>", 0, 0, false, H({0x1B, 0x62, 0x06, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<code93>", 0, 0, false, H({0x1B, 0x62, 0x07, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<upca>", 0, 0, false, H({0x1B, 0x62, 0x08, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<codabar>", 0, 0, false, H({0x1B, 0x62, 0x09, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<msi>", 0, 0, false, H({0x1B, 0x62, 0x0A, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
-        {"<code11>", 0, 0, false, H({0x1B, 0x62, 0x0B, 0x02, 0x32, 0x00}) + "123456789012" + H({0x00})},
+        {"<ean13>", 0, 0, false, Bytes({0x1B, 0x62, 0x01, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<ean13>", 9, 300, true, Bytes({0x1B, 0x62, 0x01, 0x05, 0xC8, 0x01}) + "123456789012" + Bytes({0x00})},
+        {"<ean8>", 3, 51, false, Bytes({0x1B, 0x62, 0x02, 0x03, 0x33, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<std>", 1, 50, false, Bytes({0x1B, 0x62, 0x03, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<inter>", -4, -9, false, Bytes({0x1B, 0x62, 0x04, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<code128c>", 0, 0, false, Bytes({0x1B, 0x62, 0x05, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<code39>", 0, 0, false, Bytes({0x1B, 0x62, 0x06, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<code93>", 0, 0, false, Bytes({0x1B, 0x62, 0x07, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<upca>", 0, 0, false, Bytes({0x1B, 0x62, 0x08, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<codabar>", 0, 0, false, Bytes({0x1B, 0x62, 0x09, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<msi>", 0, 0, false, Bytes({0x1B, 0x62, 0x0A, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
+        {"<code11>", 0, 0, false, Bytes({0x1B, 0x62, 0x0B, 0x02, 0x32, 0x00}) + "123456789012" + Bytes({0x00})},
         {"<upce>", 0, 0, false, "123456789012"},
     };
     Daruma d;
@@ -238,17 +237,17 @@ TEST(EscDaruma, QrCodes) {
     const ByteString longo(300, 'q');
     const ByteString limite(256, 'q');
     struct { int modulo, nivel; ByteString dados; ByteString esperado; int moduloDepois; } casos[] = {
-        {4, 0, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x04, 0x00}) + "ABC", 4},
-        {4, 1, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x04}) + "M" + "ABC", 4},
-        {4, 2, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x04}) + "Q" + "ABC", 4},
-        {4, 3, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x04}) + "H" + "ABC", 4},
-        {1, 0, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x03, 0x00}) + "ABC", 1},
-        {16, 0, "ABC", H({0x1B, 0x81, 0x05, 0x00, 0x07, 0x00}) + "ABC", 16},
+        {4, 0, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x04, 0x00}) + "ABC", 4},
+        {4, 1, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x04}) + "M" + "ABC", 4},
+        {4, 2, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x04}) + "Q" + "ABC", 4},
+        {4, 3, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x04}) + "H" + "ABC", 4},
+        {1, 0, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x03, 0x00}) + "ABC", 1},
+        {16, 0, "ABC", Bytes({0x1B, 0x81, 0x05, 0x00, 0x07, 0x00}) + "ABC", 16},
         // Over 256 bytes: level M at least, and a larger module from the next code on.
-        {2, 0, longo, H({0x1B, 0x81, 0x2E, 0x01, 0x03}) + "M" + longo, 4},
-        {2, 3, longo, H({0x1B, 0x81, 0x2E, 0x01, 0x03}) + "H" + longo, 4},
-        {6, 0, longo, H({0x1B, 0x81, 0x2E, 0x01, 0x06}) + "M" + longo, 6},
-        {2, 0, limite, H({0x1B, 0x81, 0x02, 0x01, 0x03, 0x00}) + limite, 2},
+        {2, 0, longo, Bytes({0x1B, 0x81, 0x2E, 0x01, 0x03}) + "M" + longo, 4},
+        {2, 3, longo, Bytes({0x1B, 0x81, 0x2E, 0x01, 0x03}) + "H" + longo, 4},
+        {6, 0, longo, Bytes({0x1B, 0x81, 0x2E, 0x01, 0x06}) + "M" + longo, 6},
+        {2, 0, limite, Bytes({0x1B, 0x81, 0x02, 0x01, 0x03, 0x00}) + limite, 2},
     };
     for (const auto& c : casos) {
         Daruma d;
@@ -273,14 +272,14 @@ TEST(EscDaruma, TicketThroughTheComponent) {
     d.pp.Imprimir("<a>d</a><i>f</i><in>g</in></ce>h</fn></fb></fa>\n</beep></abre_gaveta><abre_gaveta>2</abre_gaveta>"
                   "</logo></corte_parcial></corte_total><qrcode>AB</qrcode>");
     d.pp.Desativar();
-    const ByteString esperado = Configuracao('1') + H({0x1B, 0x32}) + H({0x1B, 0x77, 0x01}) + "d" +
-                                H({0x1B, 0x77, 0x00, 0x1B, 0x34, 0x01}) + "f" + H({0x1B, 0x34, 0x00}) + "g" +
-                                H({0x1B, 0x6A, 0x01}) + "h" + H({0x1B, 0x21, 0x00, 0x12, 0x1B, 0x0F, 0x14}) + "\n" +
-                                H({0x07, 0x1B, 0x70, 0x1B, 0x70, 0x16, 0x08, 0x16, 0x09, 0x1B, 0x6D, 0x1B, 0x6D}) +
-                                H({0x1B, 0x81, 0x04, 0x00, 0x04, 0x00}) + "AB";
+    const ByteString esperado = Configuracao('1') + Bytes({0x1B, 0x32}) + Bytes({0x1B, 0x77, 0x01}) + "d" +
+                                Bytes({0x1B, 0x77, 0x00, 0x1B, 0x34, 0x01}) + "f" + Bytes({0x1B, 0x34, 0x00}) + "g" +
+                                Bytes({0x1B, 0x6A, 0x01}) + "h" + Bytes({0x1B, 0x21, 0x00, 0x12, 0x1B, 0x0F, 0x14}) + "\n" +
+                                Bytes({0x07, 0x1B, 0x70, 0x1B, 0x70, 0x16, 0x08, 0x16, 0x09, 0x1B, 0x6D, 0x1B, 0x6D}) +
+                                Bytes({0x1B, 0x81, 0x04, 0x00, 0x04, 0x00}) + "AB";
     EXPECT_TRUE(SameBytes(esperado, ReadFile(arquivo)));
     // Logos cannot be stored or erased, and pictures are not printed.
-    EXPECT_EQ(d.cls().ComandoGravarLogoRasterStr(H({0xFF}), 8, 1), "");
+    EXPECT_EQ(d.cls().ComandoGravarLogoRasterStr(Bytes({0xFF}), 8, 1), "");
     EXPECT_EQ(d.cls().ComandoApagarLogo(), "");
-    EXPECT_EQ(d.cls().ComandoImprimirImagemRasterStr(H({0xFF}), 8, 1), "");
+    EXPECT_EQ(d.cls().ComandoImprimirImagemRasterStr(Bytes({0xFF}), 8, 1), "");
 }

@@ -7,6 +7,7 @@
 
 #include "posprinter/pos_printer.h"
 #include "posprinter/pos_printer_exception.h"
+#include "support/error_text.h"
 #include "support/hex_bytes.h"
 #include "support/temp_dir.h"
 #include "support/virtual_printer_fixture.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 using mesaflux::ByteString;
+using mesaflux::testing::Erro;
+using mesaflux::Bytes;
 using mesaflux::testing::ReadFile;
 using mesaflux::testing::SameBytes;
 using mesaflux::testing::TempDir;
@@ -28,24 +31,7 @@ using namespace std::string_literals;
 
 namespace {
 
-ByteString H(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-// The message of the EPosPrinterException that `f` raises ("" when none).
-template <typename F>
-std::string Erro(F f) {
-    try {
-        f();
-    } catch (const EPosPrinterException& e) {
-        return e.what();
-    }
-    return "";
-}
-
-const ByteString kInicializa = H({0x1B, 0x32, 0x1B, 0x74, 0x02});  // ESC 2, ESC t 2 (pc850)
+const ByteString kInicializa = Bytes({0x1B, 0x32, 0x1B, 0x74, 0x02});  // ESC 2, ESC t 2 (pc850)
 
 // Prints `texto` with `modelo` on a file port (no feed before cuts) and gives what came
 // after the initialisation bytes; `ajustar` changes settings before activation.
@@ -108,13 +94,13 @@ TEST(EpsonDerivedSets, TablesAreTheEpsonTableWithTheirOwnChanges) {
     };
     const Caso casos[] = {
         {ppEscDiebold, "EscDiebold", {"<msi>", "<code128c>"},
-         [](TPosComandos& c) { c.DesligaExpandido = H({0x1B, 0x21, 0x00}); }},
+         [](TPosComandos& c) { c.DesligaExpandido = Bytes({0x1B, 0x21, 0x00}); }},
         {ppCustomPos, "EscCustomPos",
          {"<msi>", "</beep>", "<mp>", "</mp>", "</mp_imprimir>", "<mp_direcao>", "<mp_esquerda>", "<mp_topo>",
           "<mp_largura>", "<mp_altura>", "<mp_espaco>", "</mp_configurar>"},
          [](TPosComandos& c) {
-             c.CorteTotal = H({0x1B, 0x69});
-             c.CorteParcial = H({0x1B, 0x6D});
+             c.CorteTotal = Bytes({0x1B, 0x69});
+             c.CorteParcial = Bytes({0x1B, 0x6D});
              for (Campo vazio : {&TPosComandos::Beep, &TPosComandos::ImprimePagina, &TPosComandos::LigaModoPagina,
                                  &TPosComandos::DesligaModoPagina, &TPosComandos::LigaItalico,
                                  &TPosComandos::DesligaItalico, &TPosComandos::LigaCondensado,
@@ -122,7 +108,7 @@ TEST(EpsonDerivedSets, TablesAreTheEpsonTableWithTheirOwnChanges) {
                  (c.*vazio).clear();
          }},
         {ppEscPosStar, "EscPosStar", {"<msi>"},
-         [](TPosComandos& c) { c.CorteTotal = c.CorteParcial = H({0x1B, 0x64, 0x02}); }},
+         [](TPosComandos& c) { c.CorteTotal = c.CorteParcial = Bytes({0x1B, 0x64, 0x02}); }},
     };
     TPosPrinter referencia;
     TEscPosEpson epson(referencia);
@@ -157,23 +143,23 @@ TEST(EpsonDerivedSets, TagsThroughTheComponent) {
         ByteString esperado;
     } casos[] = {
         // Star: both cuts are ESC d 2; the rest is Epson.
-        {ppEscPosStar, "</corte_total>", H({0x1B, 0x64, 0x02})},
-        {ppEscPosStar, "</corte_parcial>", H({0x1B, 0x64, 0x02})},
-        {ppEscPosStar, "<n>x</n></beep>", H({0x1B, 0x21, 0x08, 'x', 0x1B, 0x21, 0x00, 0x1B, 0x28, 0x41, 0x05, 0x00,
+        {ppEscPosStar, "</corte_total>", Bytes({0x1B, 0x64, 0x02})},
+        {ppEscPosStar, "</corte_parcial>", Bytes({0x1B, 0x64, 0x02})},
+        {ppEscPosStar, "<n>x</n></beep>", Bytes({0x1B, 0x21, 0x08, 'x', 0x1B, 0x21, 0x00, 0x1B, 0x28, 0x41, 0x05, 0x00,
                                              0x61, 0x64, 0x01, 0x32, 0x32})},
-        {ppEscPosStar, "</abre_gaveta></ce><mp></mp>", H({0x1B, 0x70, 0x00, 0x32, 0xC8, 0x1B, 0x61, 0x01, 0x1B,
+        {ppEscPosStar, "</abre_gaveta></ce><mp></mp>", Bytes({0x1B, 0x70, 0x00, 0x32, 0xC8, 0x1B, 0x61, 0x01, 0x1B,
                                                           0x4C, 0x1B, 0x0C, 0x1B, 0x53})},
         // Diebold: Epson fonts, alignment and drawer.
-        {ppEscDiebold, "<e>x</e><i>y</i>", H({0x1B, 0x21, 0x20, 'x', 0x1B, 0x21, 0x00, 0x1B, 0x34, 'y', 0x1B, 0x35})},
+        {ppEscDiebold, "<e>x</e><i>y</i>", Bytes({0x1B, 0x21, 0x20, 'x', 0x1B, 0x21, 0x00, 0x1B, 0x34, 'y', 0x1B, 0x35})},
         {ppEscDiebold, "</corte_parcial></ad><abre_gaveta>2</abre_gaveta>",
-         H({0x1D, 0x56, 0x01, 0x1B, 0x61, 0x02, 0x1B, 0x70, 0x01, 0x32, 0xC8})},
+         Bytes({0x1D, 0x56, 0x01, 0x1B, 0x61, 0x02, 0x1B, 0x70, 0x01, 0x32, 0xC8})},
         // Custom: its cuts; beep, page mode and its settings produce nothing.
-        {ppCustomPos, "</corte_total>", H({0x1B, 0x69})},
-        {ppCustomPos, "</corte_parcial>", H({0x1B, 0x6D})},
+        {ppCustomPos, "</corte_total>", Bytes({0x1B, 0x69})},
+        {ppCustomPos, "</corte_parcial>", Bytes({0x1B, 0x6D})},
         {ppCustomPos,
          "a</beep><mp><mp_direcao>1</mp_direcao><mp_largura>200</mp_largura></mp_configurar>b</mp_imprimir></mp>c",
          "abc"},
-        {ppCustomPos, "</ce></abre_gaveta>", H({0x1B, 0x61, 0x01, 0x1B, 0x70, 0x00, 0x32, 0xC8})},
+        {ppCustomPos, "</ce></abre_gaveta>", Bytes({0x1B, 0x61, 0x01, 0x1B, 0x70, 0x00, 0x32, 0xC8})},
     };
     for (const auto& c : casos)
         EXPECT_TRUE(SameBytes(c.esperado, ImprimirComModelo(c.modelo, c.texto))) << c.texto;
@@ -185,24 +171,24 @@ TEST(EpsonDerivedSets, InitialisationAndCodePagesAreEpsons) {
         pp.SetModelo(m);
         pp.SetEspacoEntreLinhas(30);
         pp.SetPaginaDeCodigo(pc1252);
-        EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0x1E, 0x1B, 0x74, 0x10}), pp.PosPrinter().ComandoInicializa()));
+        EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0x1E, 0x1B, 0x74, 0x10}), pp.PosPrinter().ComandoInicializa()));
         pp.SetPaginaDeCodigo(pcUTF8);
-        EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0x1E}), pp.PosPrinter().ComandoInicializa()));
+        EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0x1E}), pp.PosPrinter().ComandoInicializa()));
     }
 }
 
 // ---- Diebold ----
 
 TEST(Diebold, BarcodesSendEveryCode128AsPlainCode128) {
-    const ByteString cabecalho = H({0x1D, 0x77, 0x02, 0x1D, 0x68, 0x32, 0x1D, 0x48, 0x00, 0x1D, 0x6B});
+    const ByteString cabecalho = Bytes({0x1D, 0x77, 0x02, 0x1D, 0x68, 0x32, 0x1D, 0x48, 0x00, 0x1D, 0x6B});
     const struct {
         const char* texto;
         ByteString esperado;
     } casos[] = {
-        {"<code128c>12345</code128c>", cabecalho + H({0x49, 0x05}) + "12345"},
-        {"<code128a>{AXYZ</code128a>", cabecalho + H({0x49, 0x03}) + "XYZ"},
-        {"<code128b>ab</code128b>", cabecalho + H({0x49, 0x02}) + "ab"},
-        {"<ean8>1234567</ean8>", cabecalho + H({0x44, 0x07}) + "1234567"},
+        {"<code128c>12345</code128c>", cabecalho + Bytes({0x49, 0x05}) + "12345"},
+        {"<code128a>{AXYZ</code128a>", cabecalho + Bytes({0x49, 0x03}) + "XYZ"},
+        {"<code128b>ab</code128b>", cabecalho + Bytes({0x49, 0x02}) + "ab"},
+        {"<ean8>1234567</ean8>", cabecalho + Bytes({0x44, 0x07}) + "1234567"},
         {"<code11>42</code11>", "42"},  // no such symbology: the code as text
     };
     for (const auto& c : casos)
@@ -213,28 +199,28 @@ TEST(Diebold, BarcodesSendEveryCode128AsPlainCode128) {
         pp.ConfigBarras().SetAltura(80);
         pp.ConfigBarras().SetMostrarCodigo(true);
     });
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x77, 0x03, 0x1D, 0x68, 0x50, 0x1D, 0x48, 0x02, 0x1D, 0x6B, 0x49, 0x02}) + "AB",
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x77, 0x03, 0x1D, 0x68, 0x50, 0x1D, 0x48, 0x02, 0x1D, 0x6B, 0x49, 0x02}) + "AB",
                           largo));
 }
 
 TEST(Diebold, QrCodeFollowsTheAlignment) {
     auto qr = [](char alinhado, char modulo, char nivel) {
-        return H({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42}) + alinhado +
-               H({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43}) + modulo +
-               H({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45}) + nivel +
-               H({0x1B, 0x28, 0x6B, 0x06, 0x00, 0x31, 0x50, 0x30}) + "ABC" +
-               H({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
+        return Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42}) + alinhado +
+               Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43}) + modulo +
+               Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45}) + nivel +
+               Bytes({0x1B, 0x28, 0x6B, 0x06, 0x00, 0x31, 0x50, 0x30}) + "ABC" +
+               Bytes({0x1B, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
     };
     EXPECT_TRUE(SameBytes(qr('0', 4, '0'), ImprimirComModelo(ppEscDiebold, "<qrcode>ABC</qrcode>")));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x61, 0x01}) + qr('1', 6, '3'),
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x61, 0x01}) + qr('1', 6, '3'),
                           ImprimirComModelo(ppEscDiebold, "</ce><qrcode_largura>6</qrcode_largura>"
                                                           "<qrcode_error>3</qrcode_error><qrcode>ABC</qrcode>")));
-    EXPECT_TRUE(SameBytes(H({0x1B, 0x61, 0x02}) + qr('1', 4, '0'),
+    EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x61, 0x02}) + qr('1', 4, '0'),
                           ImprimirComModelo(ppEscDiebold, "</ad><qrcode>ABC</qrcode>")));
 
     TPosPrinter pp;
     TEscDiebold diebold(pp);
-    EXPECT_EQ(Erro([&] { diebold.ComandoQrCode(ByteString(0xFFFD, 'x')); }), "QRCode muito grande");
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { diebold.ComandoQrCode(ByteString(0xFFFD, 'x')); }), "QRCode muito grande");
     EXPECT_EQ(diebold.ComandoQrCode(ByteString(0xFFFC, 'x')).size(), 0xFFFCu + 40u);
 }
 
@@ -250,10 +236,10 @@ TEST(Diebold, LogoNumberSpelledByTheKeyCodes) {
         TEscDiebold diebold(pp);
         pp.ConfigLogo().SetKeyCode1(c.kc1);
         pp.ConfigLogo().SetKeyCode2(c.kc2);
-        EXPECT_TRUE(SameBytes(H({0x1D, 0x30, 0x39, c.logo}), diebold.ComandoLogo()))
+        EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x30, 0x39, c.logo}), diebold.ComandoLogo()))
             << int(c.kc1) << " " << int(c.kc2);
     }
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x30, 0x39, 0x02}),
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x30, 0x39, 0x02}),
                           ImprimirComModelo(ppEscDiebold, "<logo_kc1>48</logo_kc1><logo_kc2>50</logo_kc2></logo>")));
 }
 
@@ -270,7 +256,7 @@ TEST(Diebold, InformationIsFixedAndTheStoreAndPictureAreEpsons) {
     TPosPrinterClass& diebold = pp.PosPrinter();
     pp.ConfigLogo().SetKeyCode1('A');
     pp.ConfigLogo().SetKeyCode2('B');
-    const ByteString raster = H({0xFF, 0xC0, 0x80, 0x40});
+    const ByteString raster = Bytes({0xFF, 0xC0, 0x80, 0x40});
     EXPECT_TRUE(SameBytes(epson.ComandoGravarLogoRasterStr(raster, 10, 2),
                           diebold.ComandoGravarLogoRasterStr(raster, 10, 2)));
     EXPECT_TRUE(SameBytes(epson.ComandoApagarLogo(), diebold.ComandoApagarLogo()));
@@ -285,15 +271,15 @@ TEST(CustomPos, CharacterEffectsGoInOneEscBang) {
         const char* texto;
         ByteString esperado;
     } casos[] = {
-        {"<i>x</i>", H({0x1B, 0x21, 0x40, 'x', 0x1B, 0x21, 0x00})},
-        {"<c>x</c>", H({0x1B, 0x21, 0x01, 'x', 0x1B, 0x21, 0x00})},
-        {"<n><s>x</n></s>", H({0x1B, 0x21, 0x08, 0x1B, 0x21, 0x88, 'x', 0x1B, 0x21, 0x80, 0x1B, 0x21, 0x00})},
-        {"<i><e><a>x", H({0x1B, 0x21, 0x40, 0x1B, 0x21, 0x60, 0x1B, 0x21, 0x70, 'x'})},
+        {"<i>x</i>", Bytes({0x1B, 0x21, 0x40, 'x', 0x1B, 0x21, 0x00})},
+        {"<c>x</c>", Bytes({0x1B, 0x21, 0x01, 'x', 0x1B, 0x21, 0x00})},
+        {"<n><s>x</n></s>", Bytes({0x1B, 0x21, 0x08, 0x1B, 0x21, 0x88, 'x', 0x1B, 0x21, 0x80, 0x1B, 0x21, 0x00})},
+        {"<i><e><a>x", Bytes({0x1B, 0x21, 0x40, 0x1B, 0x21, 0x60, 0x1B, 0x21, 0x70, 'x'})},
         // Reverse keeps its own command and is repeated after each ESC !.
-        {"<in><i>x</i></in>", H({0x1D, 0x42, 0x01, 0x1B, 0x21, 0x40, 0x1D, 0x42, 0x01, 'x', 0x1B, 0x21, 0x00, 0x1D,
+        {"<in><i>x</i></in>", Bytes({0x1D, 0x42, 0x01, 0x1B, 0x21, 0x40, 0x1D, 0x42, 0x01, 'x', 0x1B, 0x21, 0x00, 0x1D,
                                  0x42, 0x01, 0x1D, 0x42, 0x00})},
-        {"</fb>x</fa>", H({0x1B, 0x4D, 0x01, 'x', 0x1B, 0x4D, 0x00})},
-        {"<i>x</fn>y", H({0x1B, 0x21, 0x40, 'x', 0x1B, 0x21, 0x00, 'y'})},
+        {"</fb>x</fa>", Bytes({0x1B, 0x4D, 0x01, 'x', 0x1B, 0x4D, 0x00})},
+        {"<i>x</fn>y", Bytes({0x1B, 0x21, 0x40, 'x', 0x1B, 0x21, 0x00, 'y'})},
     };
     for (const auto& c : casos)
         EXPECT_TRUE(SameBytes(c.esperado, ImprimirComModelo(ppCustomPos, c.texto))) << c.texto;
@@ -301,9 +287,9 @@ TEST(CustomPos, CharacterEffectsGoInOneEscBang) {
 
 TEST(CustomPos, QrCodeCommands) {
     auto qr = [](unsigned char modelo, unsigned char modulo, unsigned char nivel) {
-        return H({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x41, modelo, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42, modulo,
+        return Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x41, modelo, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x42, modulo,
                   0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, nivel, 0x1D, 0x28, 0x6B, 0x06, 0x00, 0x31, 0x50, 0x31}) +
-               "ABC" + H({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x31});
+               "ABC" + Bytes({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x31});
     };
     const struct {
         int tipo, modulo, nivel;
@@ -324,7 +310,7 @@ TEST(CustomPos, QrCodeCommands) {
     }
     TPosPrinter pp;
     TEscCustomPos custom(pp);
-    EXPECT_EQ(Erro([&] { custom.ComandoQrCode(ByteString(0xFFFD, 'x')); }), "QRCode muito grande");
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoQrCode(ByteString(0xFFFD, 'x')); }), "QRCode muito grande");
     pp.ConfigModoPagina().SetLargura(100);
     EXPECT_EQ(custom.ComandoConfiguraModoPagina(), "");
 }
@@ -336,26 +322,26 @@ TEST(CustomPos, LegacyLogosOnlyAndNoLogoStore) {
     const std::string kKeyCodes = "Custom apenas aceitas KeyCode1=1, KeyCode2=0";
     const std::string kGravar = "Comando GravarLogoRasterStr ainda não suportado na CustomPos";
     const std::string kApagar = "Comando ApagarLogo ainda não suportado na CustomPos";
-    const ByteString raster = H({0xFF});
+    const ByteString raster = Bytes({0xFF});
 
     // Default key codes (32, 32): every logo operation refuses them.
-    EXPECT_EQ(Erro([&] { custom.ComandoLogo(); }), kKeyCodes);
-    EXPECT_EQ(Erro([&] { custom.ComandoGravarLogoRasterStr(raster, 8, 1); }), kKeyCodes);
-    EXPECT_EQ(Erro([&] { custom.ComandoApagarLogo(); }), kKeyCodes);
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoLogo(); }), kKeyCodes);
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoGravarLogoRasterStr(raster, 8, 1); }), kKeyCodes);
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoApagarLogo(); }), kKeyCodes);
     logo.SetKeyCode1(1);
     logo.SetKeyCode2(1);
-    EXPECT_EQ(Erro([&] { custom.ComandoLogo(); }), kKeyCodes);
+    EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoLogo(); }), kKeyCodes);
 
     // KeyCode2 0: FS p prints, store and erase are not available.
     logo.SetKeyCode2(0);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x00}), custom.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x00}), custom.ComandoLogo()));
     logo.SetFatorX(2);
     logo.SetFatorY(2);
-    EXPECT_TRUE(SameBytes(H({0x1C, 0x70, 0x01, 0x03}), custom.ComandoLogo()));
+    EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x70, 0x01, 0x03}), custom.ComandoLogo()));
     for (int kc1 : {1, int('1'), 7}) {
         logo.SetKeyCode1(static_cast<std::uint8_t>(kc1));
-        EXPECT_EQ(Erro([&] { custom.ComandoGravarLogoRasterStr(raster, 8, 1); }), kGravar);
-        EXPECT_EQ(Erro([&] { custom.ComandoApagarLogo(); }), kApagar);
+        EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoGravarLogoRasterStr(raster, 8, 1); }), kGravar);
+        EXPECT_EQ(Erro<EPosPrinterException>([&] { custom.ComandoApagarLogo(); }), kApagar);
     }
     logo.SetKeyCode1(1);
     EXPECT_NO_THROW(custom.VerificarKeyCodes());
@@ -379,12 +365,12 @@ TEST(CustomPos, PicturesAlwaysInColumnBands) {
     TPosPrinter pp;
     pp.SetModelo(ppCustomPos);
     TPosPrinterClass& custom = pp.PosPrinter();
-    const ByteString raster = H({0xFF, 0xC0, 0x80, 0x40});  // 10 x 2
+    const ByteString raster = Bytes({0xFF, 0xC0, 0x80, 0x40});  // 10 x 2
     for (int kc2 : {0, int('B')}) {
         pp.ConfigLogo().SetKeyCode2(static_cast<std::uint8_t>(kc2));
         const ByteString r = custom.ComandoImprimirImagemRasterStr(raster, 10, 2);
         EXPECT_TRUE(SameBytes(ComandoImagemColunas(pp, raster, 10), r));
-        EXPECT_TRUE(SameBytes(H({0x1B, 0x33, 0x10, 0x1B, 0x2A, 0x21, 0x0A, 0x00, 0xC0, 0x00, 0x00}), r.substr(0, 11)));
+        EXPECT_TRUE(SameBytes(Bytes({0x1B, 0x33, 0x10, 0x1B, 0x2A, 0x21, 0x0A, 0x00, 0xC0, 0x00, 0x00}), r.substr(0, 11)));
     }
 }
 
@@ -398,11 +384,11 @@ struct RespostasCustom {
 
 std::string LerInfoCustom(const RespostasCustom& r, std::vector<ByteString>* recebido = nullptr) {
     VirtualPrinterFixture vp;
-    vp->SetAnswer(H({0x1D, 0x49, 0x03}), r.firmware);
-    vp->SetAnswer(H({0x1D, 0x49, 0x01}), r.id);
-    vp->SetAnswer(H({0x1D, 0x49, 0xFF}), r.familia);
-    vp->SetAnswer(H({0x1D, 0x49, 0x05}), r.familia);
-    vp->SetAnswer(H({0x1D, 0x49, 0x02}), r.tipo);
+    vp->SetAnswer(Bytes({0x1D, 0x49, 0x03}), r.firmware);
+    vp->SetAnswer(Bytes({0x1D, 0x49, 0x01}), r.id);
+    vp->SetAnswer(Bytes({0x1D, 0x49, 0xFF}), r.familia);
+    vp->SetAnswer(Bytes({0x1D, 0x49, 0x05}), r.familia);
+    vp->SetAnswer(Bytes({0x1D, 0x49, 0x02}), r.tipo);
     TPosPrinter pp;
     pp.SetModelo(ppCustomPos);
     pp.SetPorta(vp.PortaTCP());
@@ -417,15 +403,15 @@ TEST(CustomPos, InformationNamesTheModelFamilies) {
         ByteString id, familia, tipo;
         std::string modelo, guilhotina;
     } casos[] = {
-        {H({0x8E}), H({0x02, 0x0A}), H({0x02}), "K3", "1"},
-        {H({0xFF}), H({0x02, 0x29}), H({0x00}), "Q3X", "0"},
-        {H({0xFF}), H({0x02, 0x4F}), H({0xFD}), "Q3X ETH", "0"},
-        {H({0x5F}), H({0xBC}), H({0x06}), "KUBE II", "1"},
-        {H({0x65}), H({0xA6}), H({0x02}), "KUBE II ETH", "1"},
+        {Bytes({0x8E}), Bytes({0x02, 0x0A}), Bytes({0x02}), "K3", "1"},
+        {Bytes({0xFF}), Bytes({0x02, 0x29}), Bytes({0x00}), "Q3X", "0"},
+        {Bytes({0xFF}), Bytes({0x02, 0x4F}), Bytes({0xFD}), "Q3X ETH", "0"},
+        {Bytes({0x5F}), Bytes({0xBC}), Bytes({0x06}), "KUBE II", "1"},
+        {Bytes({0x65}), Bytes({0xA6}), Bytes({0x02}), "KUBE II ETH", "1"},
         // No name found: the readable form of the last answer.
-        {H({0x8E}), H({0x02, 0x77}), H({0x02}), "[STX]w", "1"},
-        {H({0x65}), H({0x01}), H({0x02}), "[SOH]", "1"},
-        {H({0x41}), H({0xBC}), H({0x02}), "A", "1"},
+        {Bytes({0x8E}), Bytes({0x02, 0x77}), Bytes({0x02}), "[STX]w", "1"},
+        {Bytes({0x65}), Bytes({0x01}), Bytes({0x02}), "[SOH]", "1"},
+        {Bytes({0x41}), Bytes({0xBC}), Bytes({0x02}), "A", "1"},
     };
     for (const auto& c : casos) {
         const std::string info = LerInfoCustom({"1.05", c.id, c.familia, c.tipo});
@@ -434,10 +420,10 @@ TEST(CustomPos, InformationNamesTheModelFamilies) {
     }
     // The family query follows the id, and only for the ids that have families.
     std::vector<ByteString> recebido;
-    LerInfoCustom({"1.05", H({0x5F}), H({0xBC}), H({0x02})}, &recebido);
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x49, 0x03, 0x1D, 0x49, 0x01, 0x1D, 0x49, 0x05, 0x1D, 0x49, 0x02}), recebido[0]));
-    LerInfoCustom({"1.05", H({0x41}), H({0xBC}), H({0x02})}, &recebido);
-    EXPECT_TRUE(SameBytes(H({0x1D, 0x49, 0x03, 0x1D, 0x49, 0x01, 0x1D, 0x49, 0x02}), recebido[0]));
+    LerInfoCustom({"1.05", Bytes({0x5F}), Bytes({0xBC}), Bytes({0x02})}, &recebido);
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x49, 0x03, 0x1D, 0x49, 0x01, 0x1D, 0x49, 0x05, 0x1D, 0x49, 0x02}), recebido[0]));
+    LerInfoCustom({"1.05", Bytes({0x41}), Bytes({0xBC}), Bytes({0x02})}, &recebido);
+    EXPECT_TRUE(SameBytes(Bytes({0x1D, 0x49, 0x03, 0x1D, 0x49, 0x01, 0x1D, 0x49, 0x02}), recebido[0]));
 }
 
 TEST(CustomPos, InformationLetsTheDeviceErrorsThrough) {

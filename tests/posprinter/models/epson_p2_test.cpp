@@ -14,48 +14,39 @@
 #include <string>
 
 using mesaflux::ByteString;
+using mesaflux::Bytes;
 using mesaflux::testing::ReadFile;
 using mesaflux::testing::SameBytes;
 using mesaflux::testing::TempDir;
 using mesaflux::testing::VirtualPrinterFixture;
 using namespace mesaflux::posprinter;
 
-namespace {
-
-ByteString H(std::initializer_list<unsigned char> bytes) {
-    ByteString r;
-    for (unsigned char b : bytes) r += static_cast<char>(b);
-    return r;
-}
-
-}  // namespace
-
 TEST(EscEpsonP2, CommandTableNameAndUnsupportedTags) {
     TPosPrinter pp;
     pp.SetModelo(ppEscEpsonP2);
     const TPosComandos& c = pp.PosPrinter().Cmd();
     struct { const char* campo; const ByteString& bytes; ByteString esperado; } casos[] = {
-        {"Zera", c.Zera, H({0x1B, 0x40, 0x0F})},
-        {"PuloDeLinha", c.PuloDeLinha, H({0x0A})},
-        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, H({0x1B, 0x32})},
-        {"EspacoEntreLinhas", c.EspacoEntreLinhas, H({0x1B, 0x30})},
-        {"FonteNormal", c.FonteNormal, H({0x0F})},
-        {"FonteA", c.FonteA, H({0x12})},
-        {"FonteB", c.FonteB, H({0x0F})},
-        {"LigaNegrito", c.LigaNegrito, H({0x1B, 0x47})},
-        {"DesligaNegrito", c.DesligaNegrito, H({0x1B, 0x48})},
-        {"LigaExpandido", c.LigaExpandido, H({0x1B, 0x57, 0x31})},
-        {"DesligaExpandido", c.DesligaExpandido, H({0x1B, 0x57, 0x30})},
+        {"Zera", c.Zera, Bytes({0x1B, 0x40, 0x0F})},
+        {"PuloDeLinha", c.PuloDeLinha, Bytes({0x0A})},
+        {"EspacoEntreLinhasPadrao", c.EspacoEntreLinhasPadrao, Bytes({0x1B, 0x32})},
+        {"EspacoEntreLinhas", c.EspacoEntreLinhas, Bytes({0x1B, 0x30})},
+        {"FonteNormal", c.FonteNormal, Bytes({0x0F})},
+        {"FonteA", c.FonteA, Bytes({0x12})},
+        {"FonteB", c.FonteB, Bytes({0x0F})},
+        {"LigaNegrito", c.LigaNegrito, Bytes({0x1B, 0x47})},
+        {"DesligaNegrito", c.DesligaNegrito, Bytes({0x1B, 0x48})},
+        {"LigaExpandido", c.LigaExpandido, Bytes({0x1B, 0x57, 0x31})},
+        {"DesligaExpandido", c.DesligaExpandido, Bytes({0x1B, 0x57, 0x30})},
         {"LigaAlturaDupla", c.LigaAlturaDupla, ""},
         {"DesligaAlturaDupla", c.DesligaAlturaDupla, ""},
-        {"LigaSublinhado", c.LigaSublinhado, H({0x1B, 0x2D, 0x01})},
-        {"DesligaSublinhado", c.DesligaSublinhado, H({0x1B, 0x2D, 0x00})},
+        {"LigaSublinhado", c.LigaSublinhado, Bytes({0x1B, 0x2D, 0x01})},
+        {"DesligaSublinhado", c.DesligaSublinhado, Bytes({0x1B, 0x2D, 0x00})},
         {"LigaInvertido", c.LigaInvertido, ""},
         {"DesligaInvertido", c.DesligaInvertido, ""},
-        {"LigaItalico", c.LigaItalico, H({0x1B, 0x34})},
-        {"DesligaItalico", c.DesligaItalico, H({0x1B, 0x35})},
-        {"LigaCondensado", c.LigaCondensado, H({0x0F})},
-        {"DesligaCondensado", c.DesligaCondensado, H({0x12})},
+        {"LigaItalico", c.LigaItalico, Bytes({0x1B, 0x34})},
+        {"DesligaItalico", c.DesligaItalico, Bytes({0x1B, 0x35})},
+        {"LigaCondensado", c.LigaCondensado, Bytes({0x0F})},
+        {"DesligaCondensado", c.DesligaCondensado, Bytes({0x12})},
         {"AlinhadoEsquerda", c.AlinhadoEsquerda, ""},
         {"AlinhadoCentro", c.AlinhadoCentro, ""},
         {"AlinhadoDireita", c.AlinhadoDireita, ""},
@@ -90,8 +81,8 @@ TEST(EscEpsonP2, TicketKeepsTheBaseBuilders) {
     pp.Desativar();
     // Spacing ESC 0 n and no code page at initialisation; barcodes print as text; the
     // alignment block still pads to the line width.
-    const ByteString esperado = H({0x1B, 0x30, 0x14}) + H({0x1B, 0x47}) + "a" + H({0x1B, 0x48, 0x1B, 0x57, 0x31}) +
-                                "b" + H({0x1B, 0x57, 0x30, 0x0F}) + "c" + H({0x12}) + "de" + H({0x0F}) + "\n" +
+    const ByteString esperado = Bytes({0x1B, 0x30, 0x14}) + Bytes({0x1B, 0x47}) + "a" + Bytes({0x1B, 0x48, 0x1B, 0x57, 0x31}) +
+                                "b" + Bytes({0x1B, 0x57, 0x30, 0x0F}) + "c" + Bytes({0x12}) + "de" + Bytes({0x0F}) + "\n" +
                                 "000000000001" + std::string(47, ' ') + "f";
     EXPECT_TRUE(SameBytes(esperado, ReadFile(arquivo)));
 }
