@@ -27,9 +27,9 @@ std::string Ticket() {
 
 // A component with the server's job set-up whose sends are taken over in memory.
 struct Componente {
-    Componente() {
+    explicit Componente(TPosPrinterModelo modelo = ppEscPosEpson) {
         arquivo = (std::filesystem::temp_directory_path() / "mesaflux-ticket-bench.bin").string();
-        AplicarConfiguracaoDeTrabalho(pp, ppEscPosEpson, "FILE:" + arquivo, "");
+        AplicarConfiguracaoDeTrabalho(pp, modelo, "FILE:" + arquivo, "");
         pp.SetOnEnviarStringDevice([this](const std::string& dados, bool& tratado) {
             bytes = dados.size();
             tratado = true;
@@ -57,6 +57,22 @@ void BM_TicketParaBytes(benchmark::State& state) {
     state.counters["bytes_out"] = static_cast<double>(c.bytes);
 }
 BENCHMARK(BM_TicketParaBytes);
+
+// The same ticket for every other printer family (argument: the model's ordinal).
+void BM_TicketParaBytesModelo(benchmark::State& state) {
+    const auto modelo = static_cast<TPosPrinterModelo>(state.range(0));
+    state.SetLabel(std::string(NomeModelo(modelo)));
+    const std::string ticket = Ticket();
+    Componente c(modelo);
+    for (auto _ : state) {
+        c.pp.Buffer().SetText(ticket);
+        c.pp.Imprimir("", false, true, true, 1);
+        benchmark::DoNotOptimize(c.bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ticket.size()));
+    state.counters["bytes_out"] = static_cast<double>(c.bytes);
+}
+BENCHMARK(BM_TicketParaBytesModelo)->DenseRange(ppEscBematech, ppEscPosStar);
 
 // Stages, to see where the time goes.
 void BM_PaginaCodigo850(benchmark::State& state) {

@@ -113,7 +113,7 @@ TEST(CliVirtualPrinter, RecordsConnectionsAndStopsOnSignal) {
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::string outDir = (dir / "rec").string();
     const char* argv[] = {MESAFLUX_BINARY, "virtual-printer", "--listen", "127.0.0.1:0", "--out", outDir.c_str(),
-                          "--paper-out", nullptr};
+                          "--paper-out", "--answer", "1d f8 31=0090000000", nullptr};
     pid_t pid;
     ASSERT_EQ(::posix_spawn(&pid, MESAFLUX_BINARY, &fa, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
@@ -137,6 +137,9 @@ TEST(CliVirtualPrinter, RecordsConnectionsAndStopsOnSignal) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     r = Send({"--port", porta}, "segundo");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    // The scripted answer is a healthy printer of another family.
+    r = RunProgram({MESAFLUX_BINARY, "status", "--port", porta, "--model", "ppEscBematech"});
+    EXPECT_EQ(r.Out, "Nennhum Erro encontrado\n") << r.Err;
 
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -146,6 +149,10 @@ TEST(CliVirtualPrinter, RecordsConnectionsAndStopsOnSignal) {
     EXPECT_TRUE(SameBytes(Ticket(), ReadFile(dir / "rec/0001.bin")));
     EXPECT_EQ(ReadFile(dir / "rec/0002.bin"), "segundo");
     EXPECT_EQ(ReadFile(dir / "rec/0002.txt"), "segundo\n");
+
+    r = RunProgram({MESAFLUX_BINARY, "virtual-printer", "--out", outDir, "--answer", "1df8=zz"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("resposta inválida: 1df8=zz"), std::string::npos) << r.Err;
 }
 
 }  // namespace
