@@ -283,4 +283,33 @@ TEST_F(Hooks, EpsonPortPrintsAndReadsStatusAndInformation) {
     EXPECT_EQ(Chamadas().back(), "FechaPorta()");
 }
 
+TEST_F(Hooks, ElginPortPrintsAndReadsThroughDirectIO) {
+    Instalar("HprtPrinter.dll");
+    TPosPrinter arquivo;
+    arquivo.SetModelo(ppEscPosEpson);
+    arquivo.SetPorta("FILE:" + (dir / "t.bin").string());
+    arquivo.Ativar();
+    arquivo.Imprimir("<n>MESA 5</n>");
+    arquivo.Desativar();
+
+    TPosPrinter pp;
+    pp.SetPorta("USB:ELGIN");
+    pp.Ativar();
+    pp.Imprimir("<n>MESA 5</n>");
+    ByteString enviado;
+    for (const std::string& l : Chamadas()) {
+        if (l.rfind("PrtDirectIO(write ", 0) != 0) continue;
+        for (std::size_t i = 18; i + 2 < l.size(); i += 2)
+            enviado += static_cast<char>(std::stoi(l.substr(i, 2), nullptr, 16));
+    }
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "t.bin"), enviado));
+
+    // The Epson reader takes the library's bytes as the printer's answers: "a" (0x61) has
+    // bits 0, 5 and 6 set.
+    Resultado("HPRT_READ_LEN", "1");
+    EXPECT_EQ(StatusParaTexto(pp.LerStatusImpressora()),
+              StatusParaTexto({stErro, stGavetaAberta, stImprimindo, stSemPapel}));
+    pp.Desativar();
+}
+
 }  // namespace
