@@ -77,7 +77,7 @@ ByteString TEscBematech::ComandoQrCode(const ByteString& ACodigo) {
     if (ACodigo.size() > 0xFFFF) throw EPosPrinterException("QRCode muito grande");
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
     ByteString r = Bytes({0x1D, 0x6B, 0x51, static_cast<unsigned char>(c.ErrorLevel()),
-                      static_cast<unsigned char>(2 * c.LarguraModulo()), 0x00, 0x01});
+                          static_cast<unsigned char>(2 * c.LarguraModulo()), 0x00, 0x01});
     r.reserve(r.size() + 2 + ACodigo.size());
     r += InteiroLE(static_cast<std::int64_t>(ACodigo.size()), 2);
     r += ACodigo;

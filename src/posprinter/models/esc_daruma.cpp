@@ -113,7 +113,7 @@ ByteString TEscDaruma::ComandoCodBarras(const std::string& ATag, const ByteStrin
     int altura = std::min(c.Altura(), 200);
     if (altura <= 50 || c.Altura() == 0) altura = 50;
     ByteString r = Bytes({0x1B, 0x62, tipo, static_cast<unsigned char>(largura), static_cast<unsigned char>(altura),
-                      static_cast<unsigned char>(c.MostrarCodigo() ? 1 : 0)});
+                          static_cast<unsigned char>(c.MostrarCodigo() ? 1 : 0)});
     r.reserve(r.size() + ACodigo.size() + 1);
     r += ACodigo;
     r += '\0';

@@ -25,7 +25,7 @@ TEscElgin::TEscElgin(TPosPrinter& AOwner) : TEscBematech(AOwner) { FModeloStr = 
 ByteString TEscElgin::ComandoQrCode(const ByteString& ACodigo) {
     const TConfigQRCode& c = FPosPrinter.ConfigQRCode();
     ByteString r = Bytes({0x1D, 0x6F, 0x00, static_cast<unsigned char>(c.LarguraModulo()), 0x00,
-                      static_cast<unsigned char>(c.Tipo()), 0x1D, 0x6B, 0x0B});
+                          static_cast<unsigned char>(c.Tipo()), 0x1D, 0x6B, 0x0B});
     r.reserve(r.size() + 3 + ACodigo.size() + 1);
     r += LetraNivel(c.ErrorLevel());
     r += "A,";

@@ -204,7 +204,7 @@ TEST(EscBematech, LogoPrintStoreAndErase) {
         b.pp.ConfigLogo().SetKeyCode2(0);
         // FS q 1, 8 columns of 1 byte (the top two rows), padded to 8 x y x width bytes.
         EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x71, 0x01, 0x08, 0x00, 0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x40, 0x40, 0x40,
-                                 0x40}) + ByteString(56, '\0'),
+                                     0x40}) + ByteString(56, '\0'),
                               b.cls().ComandoGravarLogoRasterStr(raster, 8, 2)));
         EXPECT_TRUE(SameBytes(Bytes({0x1C, 0x71, 0x01, 0x01, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}),
                               b.cls().ComandoApagarLogo()));
@@ -217,7 +217,7 @@ TEST(EscBematech, ImagesAlwaysGoAsColumnBands) {
     b.pp.ConfigLogo().SetKeyCode1('A');
     b.pp.ConfigLogo().SetKeyCode2('B');
     ByteString esperado = Bytes({0x1B, 0x33, 0x10, 0x1B, 0x2A, 0x21, 0x02, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A,
-                             0x1B, 0x32});
+                                 0x1B, 0x32});
     EXPECT_TRUE(SameBytes(esperado, b.cls().ComandoImprimirImagemRasterStr(Bytes({0x80}), 2, 1)));
 }
 
