@@ -45,23 +45,7 @@ struct Componente {
     std::size_t bytes = 0;
 };
 
-void BM_TicketParaBytes(benchmark::State& state) {
-    const std::string ticket = Ticket();
-    Componente c;
-    for (auto _ : state) {
-        c.pp.Buffer().SetText(ticket);
-        c.pp.Imprimir("", false, true, true, 1);
-        benchmark::DoNotOptimize(c.bytes);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ticket.size()));
-    state.counters["bytes_out"] = static_cast<double>(c.bytes);
-}
-BENCHMARK(BM_TicketParaBytes);
-
-// The same ticket for every other printer family (argument: the model's ordinal).
-void BM_TicketParaBytesModelo(benchmark::State& state) {
-    const auto modelo = static_cast<TPosPrinterModelo>(state.range(0));
-    state.SetLabel(std::string(NomeModelo(modelo)));
+void MedirTicket(benchmark::State& state, TPosPrinterModelo modelo) {
     const std::string ticket = Ticket();
     Componente c(modelo);
     for (auto _ : state) {
@@ -71,6 +55,16 @@ void BM_TicketParaBytesModelo(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ticket.size()));
     state.counters["bytes_out"] = static_cast<double>(c.bytes);
+}
+
+void BM_TicketParaBytes(benchmark::State& state) { MedirTicket(state, ppEscPosEpson); }
+BENCHMARK(BM_TicketParaBytes);
+
+// The same ticket for every other printer family (argument: the model's ordinal).
+void BM_TicketParaBytesModelo(benchmark::State& state) {
+    const auto modelo = static_cast<TPosPrinterModelo>(state.range(0));
+    state.SetLabel(std::string(NomeModelo(modelo)));
+    MedirTicket(state, modelo);
 }
 BENCHMARK(BM_TicketParaBytesModelo)->DenseRange(ppEscBematech, ppEscPosStar);
 

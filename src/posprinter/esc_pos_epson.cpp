@@ -107,9 +107,12 @@ ByteString TEscPosEpson::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
         case ftExpandido:
         case ftNegrito:
         case ftSublinhado:
-        case ftAlturaDupla: break;
+        case ftAlturaDupla: return ComandoModoImpressao(TipoFonte, Ligar, false);
         default: return TPosPrinterClass::ComandoFonte(TipoFonte, Ligar);
     }
+}
+
+ByteString TEscPosEpson::ComandoModoImpressao(TPosTipoFonte TipoFonte, bool Ligar, bool ItalicoNoModo) {
     TPosFonte novo = FPosPrinter.FonteStatus();
     if (Ligar) novo.Include(TipoFonte);
     else novo.Exclude(TipoFonte);
@@ -119,11 +122,12 @@ ByteString TEscPosEpson::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
     if (novo.Contains(ftNegrito)) n |= 0x08;
     if (novo.Contains(ftAlturaDupla)) n |= 0x10;
     if (novo.Contains(ftExpandido)) n |= 0x20;
+    if (ItalicoNoModo && novo.Contains(ftItalico)) n |= 0x40;
     if (novo.Contains(ftSublinhado)) n |= 0x80;
     ByteString r = Bytes({0x1B, 0x21, n});
-    // ESC ! carries no reverse or italic; they are repeated so the new mode keeps them.
+    // What ESC ! does not carry is repeated so the new mode keeps it.
     if (novo.Contains(ftInvertido)) r += FCmd.LigaInvertido;
-    if (novo.Contains(ftItalico)) r += FCmd.LigaItalico;
+    if (!ItalicoNoModo && novo.Contains(ftItalico)) r += FCmd.LigaItalico;
     return r;
 }
 

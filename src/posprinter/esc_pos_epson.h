@@ -40,6 +40,11 @@ public:
 
     // Both key codes of ConfigLogo must lie in 32..126 (EPosPrinterException otherwise).
     virtual void VerificarKeyCodes();
+
+protected:
+    // ESC ! for the font status after the change, followed by the commands that keep
+    // the effects ESC ! cannot carry. `ItalicoNoModo`: italic is bit 6 of ESC ! itself.
+    ByteString ComandoModoImpressao(TPosTipoFonte TipoFonte, bool Ligar, bool ItalicoNoModo);
 };
 
 // The command set for ppEscPosEpson.

@@ -24,13 +24,7 @@ TElginUSBPrinter::TElginUSBPrinter() {
     FLibName = kBiblioteca;
 }
 
-TElginUSBPrinter::~TElginUSBPrinter() {
-    try {
-        Shutdown();
-    } catch (...) {
-        // A port that will not close cannot stop the object from going away.
-    }
-}
+TElginUSBPrinter::~TElginUSBPrinter() { EncerrarSemErro(); }
 
 void TElginUSBPrinter::CarregarFuncoes() {
     if (Initialized()) return;
@@ -71,22 +65,12 @@ void TElginUSBPrinter::Shutdown() {
 
 void TElginUSBPrinter::Open(const std::string& APort) {
     if (Connected()) return;
-    try {
-        TPosPrinterHook::Open(APort);
-        if (FPrtPortOpenW(FHandle, Utf16(FPort).c_str()) != 0)
-            throw std::runtime_error("Erro ao Abrir porta " + FPort + " da impressora " + FPrinterName);
-    } catch (...) {
-        FConnected = false;
-        FPort.clear();
-        throw;
-    }
+    AbrirNaBiblioteca(APort, [this] { return FPrtPortOpenW(FHandle, Utf16(FPort).c_str()) == 0; });
 }
 
 void TElginUSBPrinter::Close() {
     if (!Connected()) return;
-    if (FPrtPortClose(FHandle) != 0)
-        throw std::runtime_error("Erro ao Fechar a porta " + FPort + " da impressora " + FPrinterName);
-    TPosPrinterHook::Close();
+    FecharNaBiblioteca([this] { return FPrtPortClose(FHandle) == 0; });
 }
 
 void TElginUSBPrinter::WriteData(const ByteString& AData) {

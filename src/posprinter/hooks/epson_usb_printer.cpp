@@ -20,13 +20,7 @@ TEpsonUSBPrinter::TEpsonUSBPrinter() {
     FLibName = kBiblioteca;
 }
 
-TEpsonUSBPrinter::~TEpsonUSBPrinter() {
-    try {
-        Shutdown();
-    } catch (...) {
-        // A port that will not close cannot stop the object from going away.
-    }
-}
+TEpsonUSBPrinter::~TEpsonUSBPrinter() { EncerrarSemErro(); }
 
 void TEpsonUSBPrinter::CarregarFuncoes() {
     if (Initialized()) return;
@@ -59,22 +53,12 @@ void TEpsonUSBPrinter::Init() {
 
 void TEpsonUSBPrinter::Open(const std::string& APort) {
     if (Connected()) return;
-    try {
-        TPosPrinterHook::Open(APort);
-        if (FIniciaPorta(FPort.c_str()) != 1)
-            throw std::runtime_error("Erro ao Abrir porta " + FPort + " da impressora " + FPrinterName);
-    } catch (...) {
-        FConnected = false;
-        FPort.clear();
-        throw;
-    }
+    AbrirNaBiblioteca(APort, [this] { return FIniciaPorta(FPort.c_str()) == 1; });
 }
 
 void TEpsonUSBPrinter::Close() {
     if (!Connected()) return;
-    if (FFechaPorta() != 1)
-        throw std::runtime_error("Erro ao Fechar a porta " + FPort + " da impressora " + FPrinterName);
-    TPosPrinterHook::Close();
+    FecharNaBiblioteca([this] { return FFechaPorta() == 1; });
 }
 
 void TEpsonUSBPrinter::WriteData(const ByteString& AData) {

@@ -16,13 +16,31 @@ std::string gPasta;  // empty = the program's folder
 
 TPosPrinterHook::TPosPrinterHook() = default;
 
-TPosPrinterHook::~TPosPrinterHook() {
-    // A vendor class has already shut down in its own destructor; this covers the base.
+// A vendor class has already shut down in its own destructor; this covers the base.
+TPosPrinterHook::~TPosPrinterHook() { EncerrarSemErro(); }
+
+void TPosPrinterHook::EncerrarSemErro() noexcept {
     try {
         Shutdown();
     } catch (...) {
-        // A port that will not close cannot stop the object from going away.
+        // Nothing more can be done about a port that will not close.
     }
+}
+
+void TPosPrinterHook::AbrirNaBiblioteca(const std::string& APort, const std::function<bool()>& AAbrir) {
+    try {
+        TPosPrinterHook::Open(APort);
+        if (!AAbrir()) throw std::runtime_error("Erro ao Abrir porta " + FPort + " da impressora " + FPrinterName);
+    } catch (...) {
+        FConnected = false;
+        FPort.clear();
+        throw;
+    }
+}
+
+void TPosPrinterHook::FecharNaBiblioteca(const std::function<bool()>& AFechar) {
+    if (!AFechar()) throw std::runtime_error("Erro ao Fechar a porta " + FPort + " da impressora " + FPrinterName);
+    TPosPrinterHook::Close();
 }
 
 void TPosPrinterHook::VerificarInicializada() {

@@ -7,6 +7,7 @@
 #include "common/byte_string.h"
 #include "platform/dynlib.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,14 @@ protected:
     // Loads `LibName` from the library folder (once) and returns the address of `AFuncao`;
     // raises "Erro ao carregar a função: <f> na Biblioteca: <lib>" when either is missing.
     void* CarregarFuncao(const std::string& AFuncao);
+    // The base Open, then the library's own opening (`AAbrir` true = open). A refusal raises
+    // "Erro ao Abrir porta ..."; any error leaves the object not connected, port empty.
+    void AbrirNaBiblioteca(const std::string& APort, const std::function<bool()>& AAbrir);
+    // The library's closing (`AFechar` true = closed), then the base Close. A refusal
+    // raises "Erro ao Fechar a porta ..." and the object stays connected.
+    void FecharNaBiblioteca(const std::function<bool()>& AFechar);
+    // Shutdown for destructors: a port that will not close cannot stop the object going away.
+    void EncerrarSemErro() noexcept;
     bool FInitialized = false;
     bool FConnected = false;
     std::string FPrinterName = "NONE";

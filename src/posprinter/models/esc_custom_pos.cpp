@@ -62,24 +62,9 @@ ByteString TEscCustomPos::ComandoFonte(TPosTipoFonte TipoFonte, bool Ligar) {
         case ftNegrito:
         case ftSublinhado:
         case ftAlturaDupla:
-        case ftItalico: break;
+        case ftItalico: return ComandoModoImpressao(TipoFonte, Ligar, true);
         default: return TEscPosEpson::ComandoFonte(TipoFonte, Ligar);
     }
-    TPosFonte novo = FPosPrinter.FonteStatus();
-    if (Ligar) novo.Include(TipoFonte);
-    else novo.Exclude(TipoFonte);
-
-    unsigned char n = 0;
-    if (novo.Contains(ftCondensado)) n |= 0x01;
-    if (novo.Contains(ftNegrito)) n |= 0x08;
-    if (novo.Contains(ftAlturaDupla)) n |= 0x10;
-    if (novo.Contains(ftExpandido)) n |= 0x20;
-    if (novo.Contains(ftItalico)) n |= 0x40;
-    if (novo.Contains(ftSublinhado)) n |= 0x80;
-    ByteString r = Bytes({0x1B, 0x21, n});
-    // ESC ! carries no reverse; it is repeated so the new mode keeps it.
-    if (novo.Contains(ftInvertido)) r += FCmd.LigaInvertido;
-    return r;
 }
 
 ByteString TEscCustomPos::ComandoQrCode(const ByteString& ACodigo) {
